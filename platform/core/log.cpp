@@ -1,0 +1,84 @@
+#include "platform/core/log.h"
+
+#include <cstdio>
+
+namespace hr::log {
+namespace {
+
+void printToStdout(Level level, std::string_view line)
+{
+    std::printf("[%s] %.*s\n", levelName(level), static_cast<int>(line.size()), line.data());
+    std::fflush(stdout);
+}
+
+Sink& sink()
+{
+    static Sink s = printToStdout;
+    return s;
+}
+
+} // namespace
+
+const char* levelName(Level level)
+{
+    switch (level) {
+    case Level::info: return "info";
+    case Level::warning: return "warning";
+    case Level::error: return "error";
+    }
+    return "info";
+}
+
+void write(Level level, std::string_view line)
+{
+    if (sink())
+        sink()(level, line);
+}
+
+void info(std::string_view line) { write(Level::info, line); }
+void warning(std::string_view line) { write(Level::warning, line); }
+void error(std::string_view line) { write(Level::error, line); }
+
+Sink setSink(Sink s)
+{
+    Sink old = std::move(sink());
+    sink() = std::move(s);
+    return old;
+}
+
+Capture::Capture()
+{
+    previous_ = setSink([this](Level level, std::string_view line) {
+        lines_.push_back({level, std::string(line)});
+        if (forward_ && previous_)
+            previous_(level, line);
+    });
+}
+
+Capture::~Capture() { setSink(std::move(previous_)); }
+
+bool Capture::contains(std::string_view text) const
+{
+    for (const auto& l : lines_)
+        if (l.text == text)
+            return true;
+    return false;
+}
+
+bool Capture::contains(Level level, std::string_view text) const
+{
+    for (const auto& l : lines_)
+        if (l.level == level && l.text == text)
+            return true;
+    return false;
+}
+
+int Capture::count(Level level) const
+{
+    int n = 0;
+    for (const auto& l : lines_)
+        n += l.level == level;
+    return n;
+}
+
+} // namespace hr::log
