@@ -1,0 +1,50 @@
+// Content as data: scenes and templates are JSON files under the content folder, built into
+// objects through the type registry.
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/game_object.h"
+
+namespace hr {
+
+class World;
+
+namespace content {
+
+// The content folder: $HITROOM_CONTENT, else the one in the source tree.
+std::string root();
+void setRoot(const std::string& dir);
+
+// A resource path names a file under the content folder: relative, no "..", plain characters.
+bool isSafeResourcePath(std::string_view path);
+
+// The stored template under a resource path ("FX/coin"), built on first use and kept for the
+// rest of the run. Null (with one logged error) when it is missing or malformed.
+GameObject* loadTemplate(const std::string& path);
+// Same, but a template that cannot be built is an exception naming the file and place.
+GameObject* requireTemplate(const std::string& path);
+// Stores a template built by code under a path (tests, generated content).
+GameObject* registerTemplate(const std::string& path, std::unique_ptr<GameObject> root);
+void clearTemplates();
+
+// Builds the scene file "scenes/NAME.json" into the world as its live scene. On failure logs one
+// error naming the file and the place, leaves nothing half-built and returns false.
+bool buildScene(World& world, const std::string& name);
+// Builds a scene from JSON text (tests, the fuzz target). Throws ContentError.
+void buildSceneFromText(World& world, std::string_view text, const std::string& fileName);
+// Builds a detached object tree from JSON text in template form (tests, the fuzz target).
+std::unique_ptr<GameObject> buildTemplateFromText(World& world, std::string_view text, const std::string& fileName);
+
+// Settings block of the last scene built ("settings" in the file), for engine systems.
+const nlohmann::json& sceneSettings();
+
+// Makes the world load scenes through buildScene.
+void install(World& world);
+
+} // namespace content
+} // namespace hr

@@ -1,0 +1,43 @@
+// What the engine hands to behaviours with collision, trigger and pointer hooks.
+#pragma once
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/entity.h"
+
+namespace hr {
+
+class GameObject;
+class Component;
+
+struct ContactPoint {
+    glm::vec3 point{0.0f};
+    glm::vec3 normal{0.0f, 1.0f, 0.0f};
+};
+
+// A collider of ours began touching another collider.
+struct Collision {
+    Handle<GameObject> other;        // the other collider's body object, or its own object
+    Handle<Component> otherCollider; // the touched collider itself
+    std::string otherTag;            // tag of `other`
+    std::vector<ContactPoint> contacts;
+};
+
+// Another collider entered our trigger.
+struct TriggerContact {
+    Handle<GameObject> other;        // the entering collider's own object
+    Handle<Component> otherCollider; // the entering collider
+    std::string otherTag;            // tag of the entering collider's object
+};
+
+// A pointer event on an interface element.
+struct PointerEvent {
+    glm::vec2 position{0.0f};      // screen pixels, origin bottom-left
+    glm::vec2 pressPosition{0.0f}; // where the press began
+    glm::vec2 delta{0.0f};         // movement since the last event
+    Handle<GameObject> camera;     // camera the element is seen through; none for an overlay
+};
+
+} // namespace hr

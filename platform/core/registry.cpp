@@ -1,0 +1,248 @@
+#include "platform/core/registry.h"
+
+#include <cstdio>
+
+#include "platform/core/world.h"
+
+namespace hr {
+
+const TypeInfo* Component::type() const { return TypeRegistry::instance().find(std::type_index(typeid(*this))); }
+
+std::string Component::typeName() const
+{
+    const TypeInfo* t = type();
+    return t ? t->name : "Component";
+}
+
+std::string LoadContext::where() const
+{
+    std::string s = file + ": /";
+    for (std::size_t i = 0; i < pointer.size(); ++i)
+        s += (i ? "/" : "") + pointer[i];
+    return s;
+}
+
+void LoadContext::fail(const std::string& what) const { failAt(where(), what); }
+
+void LoadContext::failAt(const std::string& where, const std::string& what) { throw ContentError(where + ": " + what); }
+
+std::string formatFloat(double v)
+{
+    if (v == 0)
+        return "0";
+    char buf[64];
+    // Floats print in their shortest round-trip form as floats.
+    const float f = static_cast<float>(v);
+    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, f);
+    if (ec != std::errc())
+        return std::to_string(v);
+    return std::string(buf, p);
+}
+
+std::string quoteString(const std::string& s)
+{
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+void Codec<glm::vec4>::read(glm::vec4& v, const json& j, LoadContext& c)
+{
+    if (j.is_string()) {
+        const std::string s = j.get<std::string>();
+        unsigned r = 0, g = 0, b = 0, a = 255;
+        if ((s.size() == 7 && std::sscanf(s.c_str(), "#%2x%2x%2x", &r, &g, &b) == 3) ||
+            (s.size() == 9 && std::sscanf(s.c_str(), "#%2x%2x%2x%2x", &r, &g, &b, &a) == 4)) {
+            v = glm::vec4(r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f);
+            return;
+        }
+        c.fail("expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
+    }
+    if (!j.is_array() || (j.size() != 3 && j.size() != 4))
+        c.fail("expected a colour [r, g, b] or [r, g, b, a]");
+    v = glm::vec4(1.0f);
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].is_number())
+            c.fail("expected a colour [r, g, b] or [r, g, b, a]");
+        v[int(i)] = j[i].get<float>();
+        if (!std::isfinite(v[int(i)]))
+            c.fail("number out of range");
+    }
+}
+
+void Codec<Gradient>::read(Gradient& v, const json& j, LoadContext& c)
+{
+    if (!j.is_object())
+        c.fail("expected a gradient {\"colors\": [...], \"alphas\": [...]}");
+    Gradient g;
+    if (j.contains("colors")) {
+        LoadContext::Scope s(c, "colors");
+        const json& keys = j["colors"];
+        if (!keys.is_array())
+            c.fail("expected a list of [time, [r, g, b]]");
+        g.colorKeys.clear();
+        for (const json& k : keys) {
+            if (!k.is_array() || k.size() != 2 || !k[0].is_number())
+                c.fail("expected a list of [time, [r, g, b]]");
+            glm::vec4 col;
+            Codec<glm::vec4>::read(col, k[1], c);
+            g.colorKeys.push_back({glm::vec3(col), k[0].get<float>()});
+        }
+    }
+    if (j.contains("alphas")) {
+        LoadContext::Scope s(c, "alphas");
+        const json& keys = j["alphas"];
+        if (!keys.is_array())
+            c.fail("expected a list of [time, alpha]");
+        g.alphaKeys.clear();
+        for (const json& k : keys) {
+            if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !k[1].is_number())
+                c.fail("expected a list of [time, alpha]");
+            g.alphaKeys.push_back({k[1].get<float>(), k[0].get<float>()});
+        }
+    }
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.key() != "colors" && it.key() != "alphas")
+            c.fail("unknown gradient field \"" + it.key() + "\"");
+    v = g;
+}
+
+std::string Codec<Gradient>::print(const Gradient& v, const PrintContext&)
+{
+    std::string s = "gradient(";
+    for (std::size_t i = 0; i < v.colorKeys.size(); ++i) {
+        const auto& k = v.colorKeys[i];
+        s += (i ? " " : "") + formatFloat(k.time) + ":" + formatFloat(k.color.r) + "," + formatFloat(k.color.g) + "," +
+             formatFloat(k.color.b);
+    }
+    s += " |";
+    for (const auto& k : v.alphaKeys)
+        s += " " + formatFloat(k.time) + ":" + formatFloat(k.alpha);
+    return s + ")";
+}
+
+void Codec<SpriteRef>::read(SpriteRef& v, const json& j, LoadContext& c)
+{
+    if (j.is_null()) {
+        v = {};
+        return;
+    }
+    if (!j.is_string())
+        c.fail("expected a sprite resource path");
+    v.path = j.get<std::string>();
+}
+
+void Codec<ClipRef>::read(ClipRef& v, const json& j, LoadContext& c)
+{
+    if (j.is_null()) {
+        v = {};
+        return;
+    }
+    if (!j.is_string())
+        c.fail("expected a sound clip resource path");
+    v.path = j.get<std::string>();
+}
+
+void Codec<TemplateRef>::read(TemplateRef& v, const json& j, LoadContext& c)
+{
+    v = {};
+    if (j.is_null())
+        return;
+    if (!j.is_string())
+        c.fail("expected a template resource path");
+    v.path = j.get<std::string>();
+    if (v.path.empty())
+        return;
+    GameObject* t = c.loadTemplate ? c.loadTemplate(v.path) : nullptr;
+    if (!t)
+        c.fail("no template \"" + v.path + "\"");
+    v.object = Handle<GameObject>(t);
+}
+
+void Codec<Handle<GameObject>>::read(Handle<GameObject>& v, const json& j, LoadContext& c)
+{
+    v.reset();
+    if (j.is_null())
+        return;
+    if (!j.is_string())
+        c.fail("expected an object path");
+    const std::string path = j.get<std::string>();
+    if (path.empty())
+        return;
+    const std::string where = c.where();
+    auto* target = &v;
+    c.deferred.push_back([target, path, where, &c] {
+        GameObject* o = c.resolveObject(path);
+        if (!o)
+            LoadContext::failAt(where, "no object at path \"" + path + "\"");
+        *target = Handle<GameObject>(o);
+    });
+}
+
+std::string Codec<Handle<GameObject>>::print(const Handle<GameObject>& v, const PrintContext& p)
+{
+    GameObject* o = v.get();
+    return o && !o->removalPending() && p.pathOf ? p.pathOf(o) : "none";
+}
+
+const FieldDesc<Component>* TypeInfo::field(std::string_view n) const
+{
+    for (const auto& f : fields)
+        if (f.name == n)
+            return &f;
+    return nullptr;
+}
+
+const StaticFieldInfo* TypeInfo::staticField(std::string_view n) const
+{
+    for (const auto& f : staticFields)
+        if (f.name == n)
+            return &f;
+    return nullptr;
+}
+
+const OperationInfo* TypeInfo::operation(std::string_view n) const
+{
+    for (const auto& o : operations)
+        if (o.name == n)
+            return &o;
+    return nullptr;
+}
+
+TypeRegistry& TypeRegistry::instance()
+{
+    static TypeRegistry r;
+    return r;
+}
+
+void TypeRegistry::add(std::unique_ptr<TypeInfo> info)
+{
+    byType_[info->type] = info.get();
+    byName_[info->name] = std::move(info);
+}
+
+const TypeInfo* TypeRegistry::find(std::string_view name) const
+{
+    auto it = byName_.find(std::string(name));
+    return it == byName_.end() ? nullptr : it->second.get();
+}
+
+const TypeInfo* TypeRegistry::find(std::type_index t) const
+{
+    auto it = byType_.find(t);
+    return it == byType_.end() ? nullptr : it->second;
+}
+
+std::vector<const TypeInfo*> TypeRegistry::all() const
+{
+    std::vector<const TypeInfo*> out;
+    for (const auto& [n, t] : byName_)
+        out.push_back(t.get());
+    return out;
+}
+
+} // namespace hr
