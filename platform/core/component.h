@@ -33,6 +33,8 @@ public:
     virtual void onActiveInHierarchyChanged(bool /*active*/) {}
     // the object's transform was set by code (teleport), for components that mirror it.
     virtual void onTransformChanged() {}
+    // the content loader has written this component's fields and added it to its object.
+    virtual void onLoaded() {}
 
     bool isBehaviour() const { return isBehaviour_; }
     bool attached() const { return attached_; }

@@ -166,7 +166,7 @@ private:
             ctx_.fail("unknown component type \"" + typeName + "\"");
         std::unique_ptr<Component> c = t->create();
         fields(*c, *t, j, true);
-        o.addComponent(std::move(c));
+        o.addComponent(std::move(c)).onLoaded();
     }
 
     void fields(Component& c, const TypeInfo& t, const json& j, bool skipType)

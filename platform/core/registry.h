@@ -330,8 +330,8 @@ struct FieldDesc {
     std::function<void(Owner&, const RemapTable&)> remap;
 };
 
-template <class Owner, class M>
-FieldDesc<Owner> makeField(const char* name, M Owner::*member)
+template <class Owner, class M, class Base>
+FieldDesc<Owner> makeField(const char* name, M Base::*member)
 {
     return FieldDesc<Owner>{
         name,
@@ -348,7 +348,7 @@ struct RecordBuilder {
     template <class M>
     RecordBuilder& field(const char* name, M T::*member)
     {
-        fields.push_back(makeField(name, member));
+        fields.push_back(makeField<T>(name, member));
         return *this;
     }
     static const RecordBuilder& get()
@@ -444,10 +444,10 @@ class TypeBuilder {
 public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
-    template <class M>
-    TypeBuilder& field(const char* name, M T::*member)
+    template <class M, class Base>
+    TypeBuilder& field(const char* name, M Base::*member) requires std::is_base_of_v<Base, T>
     {
-        FieldDesc<T> d = makeField(name, member);
+        FieldDesc<T> d = makeField<T>(name, member);
         info_.fields.push_back(FieldDesc<Component>{
             d.name,
             [r = d.read](Component& c, const json& j, LoadContext& ctx) { r(static_cast<T&>(c), j, ctx); },
@@ -461,13 +461,14 @@ public:
         info_.staticFields.push_back({name, [variable](const PrintContext& p) { return Codec<M>::print(*variable, p); }});
         return *this;
     }
-    TypeBuilder& op(const char* name, void (T::*fn)())
+    template <class Base>
+    TypeBuilder& op(const char* name, void (Base::*fn)()) requires std::is_base_of_v<Base, T>
     {
         info_.operations.push_back({name, ParamType::none, [fn](Component& c, const Arg&) { (static_cast<T&>(c).*fn)(); }});
         return *this;
     }
-    template <class A>
-    TypeBuilder& op(const char* name, void (T::*fn)(A))
+    template <class A, class Base>
+    TypeBuilder& op(const char* name, void (Base::*fn)(A)) requires std::is_base_of_v<Base, T>
     {
         using P = std::remove_cvref_t<A>;
         info_.operations.push_back({name, ArgTraits<P>::param,

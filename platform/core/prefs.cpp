@@ -1,0 +1,48 @@
+#include "platform/core/prefs.h"
+
+#include <map>
+
+namespace hr {
+namespace {
+
+class MemoryPrefs : public PrefBackend {
+public:
+    int getInt(const std::string& key, int def) const override
+    {
+        auto it = values.find(key);
+        return it == values.end() ? def : it->second;
+    }
+    void setInt(const std::string& key, int value) override { values[key] = value; }
+    bool hasKey(const std::string& key) const override { return values.count(key) > 0; }
+    void transaction(const std::function<void()>& body) override { body(); }
+    std::vector<std::pair<std::string, int>> all() const override { return {values.begin(), values.end()}; }
+    std::map<std::string, int> values;
+};
+
+MemoryPrefs& memory()
+{
+    static MemoryPrefs m;
+    return m;
+}
+
+PrefBackend*& backend()
+{
+    static PrefBackend* b = nullptr;
+    return b;
+}
+
+PrefBackend& active() { return backend() ? *backend() : memory(); }
+
+} // namespace
+
+namespace Prefs {
+int getInt(const std::string& key, int def) { return active().getInt(key, def); }
+void setInt(const std::string& key, int value) { active().setInt(key, value); }
+bool hasKey(const std::string& key) { return active().hasKey(key); }
+void transaction(const std::function<void()>& body) { active().transaction(body); }
+std::vector<std::pair<std::string, int>> all() { return active().all(); }
+void setBackend(PrefBackend* b) { backend() = b; }
+void resetMemory() { memory().values.clear(); }
+} // namespace Prefs
+
+} // namespace hr

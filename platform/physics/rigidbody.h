@@ -1,0 +1,95 @@
+// Rigid bodies and colliders as components of scene objects.
+#pragma once
+#include <cstdint>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/component.h"
+#include "platform/core/entity.h"
+
+namespace hr {
+
+enum class ForceMode {
+    force,          // continuous: velocity change = force x step / mass, in the next step
+    impulse,        // velocity change = force / mass
+    velocityChange, // velocity change = force
+    acceleration,   // velocity change = force x step
+};
+
+class Rigidbody : public Component {
+public:
+    float mass = 1;
+    bool isKinematic = false;
+    bool useGravity = true;
+    bool continuous = false;    // continuous collision detection, for small fast bodies
+    float drag = 0;
+    float angularDrag = 0.05f;
+    float initialSpeed = 0;     // velocity along the forward axis when the body enters the world
+    bool freezeRotation = false;
+
+    void setKinematic(bool kinematic);
+    void setUseGravity(bool on);
+    glm::vec3 velocity() const;
+    void setVelocity(const glm::vec3& v);
+    glm::vec3 angularVelocity() const;
+    void setAngularVelocity(const glm::vec3& v);
+    // Force along the body's own axes.
+    void addRelativeForce(const glm::vec3& localForce, ForceMode mode = ForceMode::force);
+    void addForce(const glm::vec3& worldForce, ForceMode mode = ForceMode::force);
+
+    // Engine side (the physics system).
+    std::uint32_t bodyId = 0;
+    std::uint32_t bodyGeneration = 0;
+    Rigidbody() = default;
+    Rigidbody(const Rigidbody& o);
+    void onAttach() override;
+    void onDetach() override;
+    void onActiveInHierarchyChanged(bool active) override;
+    void onTransformChanged() override;
+};
+
+class Collider : public Component {
+public:
+    bool enabled = true;
+    bool isTrigger = false;
+    bool takesRays = true;   // false: ray casts pass through (held weapons, projectiles, effects)
+    glm::vec3 center{0.0f};  // offset in the object's own frame
+    float friction = 0.6f;
+    float bounciness = 0.1f;
+
+    void setEnabled(bool on);
+    bool isEnabled() const { return enabled; }
+    // The rigid body this collider belongs to: on its object or the nearest ancestor.
+    Handle<Rigidbody> attachedRigidbody() const;
+    // The object collisions name for this collider: its body's object, else its own.
+    GameObject& hitObject() const;
+
+    // Engine side.
+    std::uint32_t colliderId = 0;
+    std::uint32_t colliderGeneration = 0;
+    Collider() = default;
+    Collider(const Collider& o);
+    void onAttach() override;
+    void onDetach() override;
+    void onActiveInHierarchyChanged(bool active) override;
+    void onTransformChanged() override;
+};
+
+class BoxCollider : public Collider {
+public:
+    glm::vec3 size{1.0f};
+};
+
+class SphereCollider : public Collider {
+public:
+    float radius = 0.5f;
+};
+
+class CapsuleCollider : public Collider {
+public:
+    float radius = 0.5f;
+    float height = 2.0f;
+    int direction = 1; // 0 = x, 1 = y, 2 = z
+};
+
+} // namespace hr

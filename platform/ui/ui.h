@@ -1,0 +1,138 @@
+// The retained interface model: rectangles on a screen-space canvas, labels, images, buttons,
+// sliders, input fields, and bindings of interface events to public operations.
+#pragma once
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/behaviour.h"
+#include "platform/core/component.h"
+#include "platform/core/entity.h"
+#include "platform/core/errors.h"
+#include "platform/core/registry.h"
+#include "platform/core/types.h"
+
+namespace hr {
+
+// One interface event bound to a public operation: target object, behaviour type, operation
+// and an optional argument ("arg" in content: a number, a string, true/false, or an object path
+// written as {"object": "path"}).
+struct Binding {
+    Handle<GameObject> target;
+    std::string type;
+    std::string operation;
+    Arg arg;
+    // Calls the operation on the first behaviour of `type` on target (with `extra` as the
+    // argument when the binding has none, as a slider passes its value).
+    void invoke(const Arg* extra = nullptr) const;
+};
+using Bindings = List<Binding>;
+
+// Placement of an interface element inside its parent's rectangle (the canvas at the top).
+class RectTransform : public Component {
+public:
+    glm::vec2 anchorMin{0.5f};
+    glm::vec2 anchorMax{0.5f};
+    glm::vec2 pivot{0.5f};
+    // Content writes the pivot's offset from the anchors here; it becomes the object's local
+    // position (x, y), which is where the element's position lives from then on.
+    glm::vec2 anchoredPosition{0.0f};
+    glm::vec2 sizeDelta{100.0f};
+    void onLoaded() override;
+    glm::vec2 anchored() const;
+
+    // The rectangle in its own coordinates (relative to the pivot): min corner and size.
+    struct Rect {
+        glm::vec2 min{0.0f};
+        glm::vec2 size{0.0f};
+        glm::vec2 max() const { return min + size; }
+    };
+    Rect rect() const;
+    // Corners in screen pixels (origin bottom-left), with the canvas scale.
+    Rect screenRect() const;
+    // Screen point to the rectangle's local coordinates (relative to the pivot). False (with
+    // (0, 0)) when the point cannot be converted.
+    bool screenPointToLocal(const glm::vec2& screenPoint, Handle<GameObject> camera, glm::vec2& local) const;
+};
+
+// The root of a screen-space interface, scaled to a reference resolution.
+class Canvas : public Component {
+public:
+    glm::vec2 referenceResolution{1280.0f, 720.0f};
+    float matchWidthOrHeight = 0.5f; // 0: match width, 1: match height
+    int sortOrder = 0;
+    float scale() const; // pixels per reference unit on the current screen
+};
+
+class Text : public Component {
+public:
+    std::string text;
+    float fontSize = 32;
+    Color color{1, 1, 1, 1};
+    int alignment = 4;     // 0..8: rows top/middle/bottom by columns left/centre/right
+    bool bold = false;
+    Color outline{0, 0, 0, 0};
+    void setText(const std::string& t) { text = t; }
+};
+
+class Image : public Component {
+public:
+    SpriteRef sprite;
+    Color color{1, 1, 1, 1};
+    float fillAmount = 1;
+    int fillMethod = 0; // 0 none, 1 horizontal, 2 vertical, 3 radial
+    bool raycastTarget = true;
+    bool preserveAspect = false;
+};
+
+// Press, release, leave and click from the pointer; click runs the bound operations.
+class Button : public Component {
+public:
+    bool interactable = true;
+    Bindings onClick;
+    Color normalColor{1, 1, 1, 1};
+    Color pressedColor{0.8f, 0.8f, 0.8f, 1};
+    Color hoverColor{0.95f, 0.95f, 0.95f, 1};
+    ClipRef clickSound;
+    bool pressed = false; // pointer is down on it
+    bool hovered = false;
+    void click();
+};
+
+class Slider : public Component {
+public:
+    float minValue = 0;
+    float maxValue = 1;
+    bool wholeNumbers = false;
+    float value = 0;
+    Bindings onValueChanged; // called with the new value unless the binding has its own argument
+    // Sends value-changed only when the value changes.
+    void setValue(float v);
+    float normalizedValue() const;
+};
+
+class InputField : public Component {
+public:
+    std::string text;
+    std::string placeholder;
+    int characterLimit = 0;
+    Bindings onEndEdit;
+};
+
+// Arranges active children side by side (bars of buttons).
+class LayoutGroup : public Component {
+public:
+    int direction = 0; // 0 horizontal, 1 vertical
+    float spacing = 8;
+    glm::vec2 padding{8.0f};
+    bool center = true;
+};
+
+namespace ui {
+// The event system's current selection (gamepad focus).
+Handle<GameObject> selected();
+void setSelected(GameObject* object);
+} // namespace ui
+
+} // namespace hr
