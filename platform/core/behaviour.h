@@ -53,6 +53,11 @@ public:
     virtual void onImmediateGui() {}
     // Called at the end of the frame in which the object was removed, after onDisabled.
     virtual void onRemoved() {}
+    // Called when the application loses (false) or regains (true) focus or the foreground;
+    // after losing it the process may be ended by the system without further notice.
+    virtual void onApplicationFocus(bool /*focused*/) {}
+    // Called once when the application is about to quit (window closed, quit requested).
+    virtual void onApplicationQuit() {}
 
     // Starts a timed routine owned by this behaviour; its first part runs at once.
     void startRoutine(Routine routine);

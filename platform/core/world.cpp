@@ -145,6 +145,16 @@ void World::startPending()
     startQueue_ = std::move(keep);
 }
 
+void World::broadcastFocus(bool focused)
+{
+    forEachActiveBehaviour([&](Behaviour& b) { guarded(b, "onApplicationFocus", [&] { b.onApplicationFocus(focused); }); });
+}
+
+void World::broadcastQuit()
+{
+    forEachActiveBehaviour([&](Behaviour& b) { guarded(b, "onApplicationQuit", [&] { b.onApplicationQuit(); }); });
+}
+
 void World::immediateGuiPass()
 {
     forEachActiveBehaviour([this](Behaviour& b) { guarded(b, "onImmediateGui", [&] { b.onImmediateGui(); }); });

@@ -93,6 +93,9 @@ public:
     // Delivers physics notifications to the enabled behaviours of an object.
     void deliverCollision(GameObject& object, const Collision& c);
     void deliverTrigger(GameObject& object, const TriggerContact& t);
+    // Tells every active behaviour that the application lost or regained focus, or quits.
+    void broadcastFocus(bool focused);
+    void broadcastQuit();
     // Runs one immediate-mode interface pass over every active behaviour.
     void immediateGuiPass();
     // A copy of src's subtree that is not live yet (templates are built this way too).

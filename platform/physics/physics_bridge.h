@@ -4,6 +4,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/physics/raycast.h"
+#include "platform/physics/joint.h"
 #include "platform/physics/rigidbody.h"
 
 namespace hr {
@@ -15,6 +16,8 @@ public:
     virtual void detach(Rigidbody&) {}
     virtual void attach(Collider&) {}
     virtual void detach(Collider&) {}
+    virtual void attach(Joint&) {}
+    virtual void detach(Joint&) {}
     virtual void activeChanged(Rigidbody&, bool) {}
     virtual void activeChanged(Collider&, bool) {}
     virtual void transformChanged(Rigidbody&) {}

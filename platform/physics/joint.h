@@ -1,0 +1,32 @@
+// Joints between two rigid bodies (a ragdoll's limbs): cone-twist, hinge or fixed, with an
+// optional angular spring that pulls the pair back to the pose they had when joined.
+#pragma once
+#include <cstdint>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/component.h"
+#include "platform/core/entity.h"
+#include "platform/physics/rigidbody.h"
+
+namespace hr {
+
+class Joint : public Component {
+public:
+    Handle<Rigidbody> connectedBody; // the other body (on another object)
+    glm::vec3 anchor{0.0f};          // pivot in this object's own frame
+    glm::vec3 axis{1.0f, 0.0f, 0.0f}; // hinge axis / twist axis, own frame
+    int kind = 0;                    // 0 cone-twist, 1 hinge, 2 fixed
+    float swingLimit = 30;           // degrees
+    float twistLimit = 20;           // degrees
+    float spring = 0;                // angular stiffness toward the rest pose (0: none)
+    float damper = 0.5f;
+
+    std::uint32_t jointId = 0;
+    Joint() = default;
+    Joint(const Joint& o);
+    void onAttach() override;
+    void onDetach() override;
+};
+
+} // namespace hr
