@@ -847,11 +847,14 @@ bool World::loadSceneNow(const std::string& name)
     unloadScene();
     if (!sceneBuilder_) {
         log::error("no scene builder for scene \"" + name + "\"");
+        ++failedLoads_;
         return false;
     }
     sceneName_ = name;
     const bool ok = sceneBuilder_(*this, name);
     ++scenesLoaded_;
+    if (!ok)
+        ++failedLoads_;
     for (EngineSystem* s : std::vector<EngineSystem*>(systems_))
         s->sceneLoaded();
     return ok;
