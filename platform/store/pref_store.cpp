@@ -138,8 +138,8 @@ void PrefStore::close()
         undo_.clear();
         persist();
         if (!unsaved_.empty())
-            log::error("progress store " + path_ + ": " + std::to_string(unsaved_.size()) +
-                       " changed values could not be saved and are lost");
+            log::error("progress store " + path_ + ": changed values lost, not saved: " +
+                       std::to_string(unsaved_.size()));
         detach();
     }
     values_.clear();
@@ -228,13 +228,13 @@ bool PrefStore::connect()
         detach();
         std::string movedTo, moveWhy;
         if (!moveAside(movedTo, moveWhy)) {
-            log::error("progress store " + path_ + " cannot be read (" + why +
+            log::error("progress store " + path_ + " is unusable (" + why +
                        ") and cannot be moved aside (" + moveWhy +
                        "); progress is kept in memory only");
             troubleReported_ = true;
             return false;
         }
-        log::error("progress store " + path_ + " cannot be read (" + why + "); moved it to " +
+        log::error("progress store " + path_ + " is unusable (" + why + "); moved it to " +
                    movedTo + " and started a new store");
         for (const auto& [key, value] : values_)
             unsaved_.insert(key); // the new file has none of them
@@ -274,7 +274,9 @@ PrefStore::Attach PrefStore::attach(std::string& why, Values& loaded, bool& load
         return fail(why, rc);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
 
-    // Look at the file before changing anything in it: a foreign file is left as it was.
+    // Look at the file before changing anything in it: a foreign file is left as it was, and
+    // closing must not fold a foreign write-ahead log into its file (it moves along instead).
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     std::string check;
     if ((rc = queryText(db_, "PRAGMA quick_check", check)) != SQLITE_OK)
         return fail(why, rc);
@@ -302,6 +304,7 @@ PrefStore::Attach PrefStore::attach(std::string& why, Values& loaded, bool& load
         result = checkSchema(why);
     if (result != Attach::ready)
         return result;
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
     // WAL: a commit is one append to the log, and with synchronous=NORMAL it is in the
     // operating system's hands when it returns, so it survives the process being killed (only
@@ -416,8 +419,8 @@ PrefStore::Attach PrefStore::load(std::string& why, Values& loaded)
     Attach result = rc == SQLITE_DONE ? Attach::ready : fail(why, rc);
     sqlite3_finalize(st);
     if (skipped > 0)
-        log::warning("progress store " + path_ + ": ignored " + std::to_string(skipped) +
-                     " values that are not 32-bit integers");
+        log::warning("progress store " + path_ + ": ignored values that are not 32-bit integers: " +
+                     std::to_string(skipped));
     return result;
 }
 
