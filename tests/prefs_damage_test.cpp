@@ -38,6 +38,7 @@ std::vector<fs::path> movedAside(const fs::path& folder)
 struct Damage {
     const char* name;
     std::function<void(const std::string& path)> make;
+    friend void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
 };
 
 const Damage damages[] = {
