@@ -259,6 +259,11 @@ PrefStore::Attach PrefStore::fail(std::string& why, int rc) const
 {
     why = errorText(db_, rc);
     const int primary = rc & 0xff;
+    if (primary == SQLITE_CANTOPEN && !exists(path_)) {
+        const std::string folder = std::filesystem::path(path_).parent_path().string();
+        if (::access(folder.empty() ? "." : folder.c_str(), W_OK) != 0)
+            why = "cannot create the file: " + std::string(std::strerror(errno));
+    }
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB ? Attach::damaged
                                                                   : Attach::unavailable;
 }
