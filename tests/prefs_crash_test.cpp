@@ -30,6 +30,8 @@ void quiet()
     capture.mute();
 }
 
+std::string numbered(int i) { return std::to_string(i).insert(0, 1, 'k'); }
+
 // The last step the child said before it died.
 int lastStep(Child& child, int heardSoFar)
 {
@@ -47,7 +49,7 @@ TEST_F(PrefsKilled, EveryAcknowledgedWriteSurvives)
             hr::PrefStore store;
             c.check(store.open(path), "open");
             for (int i = 0; i < 1000000; ++i) {
-                store.setInt("k" + std::to_string(i), i * 7 + 1);
+                store.setInt(numbered(i), i * 7 + 1);
                 c.say(i);
             }
         });
@@ -58,7 +60,7 @@ TEST_F(PrefsKilled, EveryAcknowledgedWriteSurvives)
         hr::PrefStore store;
         reopen(store);
         for (int i = 0; i <= acked; ++i)
-            ASSERT_EQ(store.getInt("k" + std::to_string(i), -1), i * 7 + 1) << "write " << i;
+            ASSERT_EQ(store.getInt(numbered(i), -1), i * 7 + 1) << "write " << i;
         // At most the one write under way when the kill came can be there beyond those.
         const auto rows = store.all();
         EXPECT_LE(rows.size(), static_cast<std::size_t>(acked) + 2);
