@@ -62,7 +62,7 @@ TEST_F(PrefsStore, KeysOfAnyShapeAndExtremeValuesComeBackAfterReopening)
         hr::PrefStore store;
         ASSERT_TRUE(store.open(path));
         for (const auto& [key, value] : cases) {
-            store.setInt(key, value + 1); // overwritten just below
+            store.setInt(key, value ^ 1); // overwritten just below
             store.setInt(key, value);
             expected[key] = value;
         }
