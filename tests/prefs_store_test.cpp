@@ -172,4 +172,15 @@ TEST_F(PrefsTransaction, InnerFailureCaughtByOuterUndoesOnlyTheInnerWrites)
     EXPECT_EQ(rawRows(path), (Rows{{"coin", 60}, {"parts2", 1}}));
 }
 
+TEST_F(PrefsTransaction, ClosingInsideABatchSavesNoneOfIt)
+{
+    store.transaction([&] {
+        store.setInt("coin", 60);
+        store.close();
+        store.setInt("parts2", 1);
+    });
+    EXPECT_EQ(rawRows(path), (Rows{{"coin", 100}}));
+    EXPECT_EQ(log.count(hr::log::Level::error), 1);
+}
+
 } // namespace

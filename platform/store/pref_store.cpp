@@ -134,8 +134,13 @@ bool PrefStore::open(const std::string& path)
 void PrefStore::close()
 {
     if (opened_) {
-        depth_ = 0;
-        undo_.clear();
+        if (depth_ > 0) {
+            // Closed from inside a batch: save none of it rather than half of it.
+            undoTo(0);
+            depth_ = 0;
+            log::error("progress store " + path_ +
+                       " closed inside a transaction; its writes are dropped");
+        }
         persist();
         if (!unsaved_.empty())
             log::error("progress store " + path_ + ": changed values lost, not saved: " +
@@ -188,22 +193,28 @@ void PrefStore::transaction(const std::function<void()>& body)
     try {
         body();
     } catch (...) {
-        for (std::size_t i = undo_.size(); i-- > mark;) {
-            const Undo& u = undo_[i];
-            if (u.previous)
-                values_[u.key] = *u.previous;
-            else
-                values_.erase(u.key);
-        }
-        undo_.resize(mark);
-        --depth_;
+        undoTo(mark);
+        if (depth_ > 0) // a close() in body has already ended the batch
+            --depth_;
         throw;
     }
-    --depth_;
-    if (depth_ == 0) {
+    if (depth_ > 0 && --depth_ == 0) {
         undo_.clear();
         persist();
     }
+}
+
+void PrefStore::undoTo(std::size_t mark)
+{
+    for (std::size_t i = undo_.size(); i-- > mark;) {
+        const Undo& u = undo_[i];
+        if (u.previous)
+            values_[u.key] = *u.previous;
+        else
+            values_.erase(u.key);
+    }
+    if (undo_.size() > mark)
+        undo_.resize(mark);
 }
 
 // Gets a working connection, moving a damaged file aside, and takes in what the file holds.

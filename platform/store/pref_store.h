@@ -28,7 +28,8 @@ public:
     // be used for now (locked, read-only, unreadable): the store then runs from memory and
     // tries again to save on every later write. Either way the store is usable.
     bool open(const std::string& path);
-    // Makes a last attempt to save, then forgets everything. Not from inside a transaction.
+    // Makes a last attempt to save, then forgets everything. Meant for outside transactions:
+    // inside one, the unfinished batch is dropped.
     void close();
 
     // SDL's per-user preference folder + "progress.db".
@@ -63,6 +64,7 @@ private:
     Attach checkSchema(std::string& why);
     Attach load(std::string& why, Values& loaded);
     bool moveAside(std::string& movedTo, std::string& why);
+    void undoTo(std::size_t mark);
     void persist();
     bool writeUnsaved(std::string& why);
     void detach();
