@@ -234,24 +234,27 @@ bool PrefStore::connect()
     std::string why;
     Values loaded;
     bool loadedAny = false;
-    Attach result = attach(why, loaded, loadedAny);
+    bool created = false;
+    Attach result = attach(why, loaded, loadedAny, created);
     if (result == Attach::damaged) {
         detach();
         std::string movedTo, moveWhy;
         if (!moveAside(movedTo, moveWhy)) {
             log::error("progress store " + path_ + " is unusable (" + why +
                        ") and cannot be moved aside (" + moveWhy +
-                       "); progress is kept in memory only");
+                       "); progress is kept in memory and saving is retried on each change");
             troubleReported_ = true;
             return false;
         }
         log::error("progress store " + path_ + " is unusable (" + why + "); moved it to " +
                    movedTo + " and started a new store");
-        for (const auto& [key, value] : values_)
-            unsaved_.insert(key); // the new file has none of them
-        result = attach(why, loaded, loadedAny);
+        result = attach(why, loaded, loadedAny, created);
         if (result == Attach::damaged)
             result = Attach::unavailable; // never move a second file aside in one go
+    }
+    if (created) {
+        for (const auto& [key, value] : values_)
+            unsaved_.insert(key); // the new file has none of them
     }
     if (loadedAny) {
         for (auto& [key, value] : loaded)
@@ -279,7 +282,8 @@ PrefStore::Attach PrefStore::fail(std::string& why, int rc) const
                                                                   : Attach::unavailable;
 }
 
-PrefStore::Attach PrefStore::attach(std::string& why, Values& loaded, bool& loadedAny)
+PrefStore::Attach PrefStore::attach(std::string& why, Values& loaded, bool& loadedAny,
+                                    bool& created)
 {
     detach();
     loadedAny = false;
@@ -307,9 +311,10 @@ PrefStore::Attach PrefStore::attach(std::string& why, Values& loaded, bool& load
         return fail(why, rc);
 
     Attach result = Attach::ready;
-    if (appId == 0 && version == 0 && objects == 0)
+    if (appId == 0 && version == 0 && objects == 0) {
         result = createSchema(why); // a new (or empty) file
-    else if (appId != kApplicationId) {
+        created = result == Attach::ready;
+    } else if (appId != kApplicationId) {
         why = "not a progress store";
         return Attach::damaged;
     } else if (version != kLayoutVersion) {

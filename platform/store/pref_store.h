@@ -59,7 +59,7 @@ private:
     using Values = std::map<std::string, int, std::less<>>;
 
     bool connect();
-    Attach attach(std::string& why, Values& loaded, bool& loadedAny);
+    Attach attach(std::string& why, Values& loaded, bool& loadedAny, bool& created);
     Attach createSchema(std::string& why);
     Attach checkSchema(std::string& why);
     Attach load(std::string& why, Values& loaded);
