@@ -118,6 +118,8 @@ void gameManage::coinAdd(int coinCountAdd)
     for (int n = 0; n < pieces; ++n) {
         // Looked up again for every piece; a missing template is a contained fault.
         hr::GameObject* coin = hr::content::requireTemplate("FX/coin");
+        if (!coin)
+            throw hr::MissingReference("missing template \"FX/coin\"");
         hr::Handle<hr::GameObject> from = hr::findWithTag("playerPoint");
         hr::instantiate(*coin, from->position(), noRotation);
     }
