@@ -1,0 +1,37 @@
+// The 3D pass: a shadow map from the directional light, then instanced, lit batches
+// (internal header).
+#pragma once
+#include "platform/render/batching.h"
+#include "platform/render/camera.h"
+#include "platform/render/gl_program.h"
+#include "platform/render/gpu_resources.h"
+#include "platform/render/renderer.h"
+
+#include <vector>
+
+namespace hr::gfx {
+
+class ScenePass {
+public:
+    bool init(bool gles, int shadowSize = 2048);
+    ~ScenePass();
+
+    // Draws into the bound framebuffer, whose viewport is (0, 0, width, height).
+    void draw(const Camera& camera, const DrawList& list, const Light& light, GpuResources& resources,
+              FrameStats& stats, bool encodeSrgb, int width, int height);
+
+    // The light's view-projection covering the given sphere (exposed for the shadow tests).
+    static glm::mat4 lightMatrix(glm::vec3 direction, glm::vec3 centre, float radius);
+
+private:
+    void shadowPass(const std::vector<Batch>& batches, const glm::mat4& lightViewProjection, GpuResources& resources,
+                    FrameStats& stats);
+    void fitShadow(const DrawList& list, const GpuResources& resources, glm::vec3& centre, float& radius) const;
+
+    GlProgram lit_, shadow_;
+    GLuint shadowTexture_ = 0, shadowFbo_ = 0;
+    int shadowSize_ = 0;
+    std::vector<InstanceData> instances_;
+};
+
+} // namespace hr::gfx
