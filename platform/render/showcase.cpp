@@ -143,7 +143,8 @@ void Showcase::buildScene(DrawList& list, const ShowcaseCounts& counts) const
     list.add(mesh_.plane, at({0, 0, 0}, {12, 1, 12}), floorColour, wood_).castShadow = false;
     list.add(mesh_.box, at({0, 3.5f, 6.1f}, {12.4f, 7.0f, 0.2f}), wallColour).castShadow = false;
     list.add(mesh_.box, at({-6.1f, 3.5f, 0}, {0.2f, 7.0f, 12.4f}), sideWallColour).castShadow = false;
-    list.add(mesh_.box, at({6.1f, 3.5f, 0}, {0.2f, 7.0f, 12.4f}), sideWallColour).castShadow = false;
+    // The right wall faces away from the sun: a lighter paint keeps it from looking grey.
+    list.add(mesh_.box, at({6.1f, 3.5f, 0}, {0.2f, 7.0f, 12.4f}), Color::hex(0xfff1ee)).castShadow = false;
     list.add(mesh_.box, at({0, 0.1f, 5.98f}, {12, 0.2f, 0.08f}), Color::hex(0xffffff));
     list.add(mesh_.roundedBox, at({0, 0.01f, 1.6f}, {4.2f, 0.04f, 3.0f}), Color::hex(0xf9c6d3), stripes_).castShadow = false;
 
@@ -173,7 +174,7 @@ void Showcase::buildScene(DrawList& list, const ShowcaseCounts& counts) const
     // The character: a capsule body with a round head, arms and little feet.
     vec3 c = target - vec3(0, 1.2f, 0);
     list.add(mesh_.capsule, at(c + vec3(0, 1.05f, 0), {0.9f, 0.8f, 0.8f}), bodyColour);
-    list.add(mesh_.sphere, at(c + vec3(0, 2.15f, 0), vec3(0.78f)), Color::hex(0xffd9a8));
+    list.add(mesh_.sphere, at(c + vec3(0, 2.15f, 0), vec3(0.78f)), headColour);
     for (float s : {-1.0f, 1.0f}) {
         list.add(mesh_.capsule, at(c + vec3(s * 0.55f, 1.15f, 0)) * rotZ(s * -25) * at({}, {0.2f, 0.35f, 0.2f}), bodyColour);
         list.add(mesh_.sphere, at(c + vec3(s * 0.14f, 2.24f, -0.35f), vec3(0.13f, 0.16f, 0.1f)), Color::hex(0x3b3350));

@@ -28,12 +28,13 @@ public:
     static constexpr Color floorColour = Color::hex(0xf3d9b8);
     static constexpr Color wallColour = Color::hex(0xbfe3da);
     static constexpr Color sideWallColour = Color::hex(0xffd6cf);
-    static constexpr Color bodyColour = Color::hex(0xffb86b);
+    static constexpr Color bodyColour = Color::hex(0xff8c7a);
+    static constexpr Color headColour = Color::hex(0xffa391);
     static constexpr Color backgroundColour = Color::hex(0xfdf3e7);
     static constexpr Color barColour = Color::hex(0xffffff);
-    static glm::vec3 floorSpot() { return {2.6f, 0.0f, -1.6f}; }   // open floor, in light
+    static glm::vec3 floorSpot() { return {3.4f, 0.0f, 1.2f}; }    // open floor, in light
     static glm::vec3 wallSpot() { return {1.8f, 3.6f, 6.0f}; }     // back wall, above the furniture
-    static glm::vec3 characterSpot() { return {0.0f, 1.1f, 1.5f}; } // the middle of the body
+    static glm::vec3 characterSpot() { return {-0.22f, 2.32f, 1.3f}; } // on the head, clear of bullets
     static constexpr const char* hint = "Tap the floor to drop a weapon";
     // The bar along the bottom of the screen, in pixels with the origin bottom-left.
     static Rect barRect(int width, int height);

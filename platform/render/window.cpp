@@ -146,6 +146,12 @@ void Window::swap()
         SDL_GL_SwapWindow(window_);
 }
 
+void Window::makeCurrent()
+{
+    if (window_)
+        SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_handle_));
+}
+
 void Window::pumpEvents(const EventHandler& handler)
 {
     SDL_Event e;

@@ -55,6 +55,8 @@ public:
     // Window size in screen coordinates (differs from the drawable on high-DPI screens).
     glm::ivec2 windowSize() const;
     void swap();
+    // Makes this window's context the current one (when several windows exist).
+    void makeCurrent();
 
     // Takes every pending event, notes quit, focus and size changes, then passes each raw event on.
     void pumpEvents(const EventHandler& handler = {});
