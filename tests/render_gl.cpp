@@ -203,6 +203,7 @@ TEST_F(RenderGl, ImGuiDrawsThroughItsBackendsInTheWindow)
     renderer->beginFrame(160, 120, Color::hex(0x000000));
     ui.newFrame();
     imButton("##b", 10, 10, 60, 40); // top-left origin
+    renderer->endFrame();
     ui.render();
     Image img = renderer->readPixels(); // top row first, like the interface counts
     EXPECT_GT(img.at(40, 30).b, 40) << "the button's default blue";

@@ -20,6 +20,23 @@ struct Renderer::Impl {
     ParticlePass particles;
     UiPass ui;
     int width = 0, height = 0;
+    bool clearPending = false;
+    Color clear;
+
+    // Binds the window's framebuffer and does the frame's clear if it has not happened yet.
+    void target()
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        if (!clearPending)
+            return;
+        clearPending = false;
+        // The clear colour is written as given (sRGB), so it matches the same colour in the interface.
+        setSrgbWrites(false);
+        glDepthMask(GL_TRUE);
+        glClearColor(clear.r, clear.g, clear.b, clear.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
 
     void setSrgbWrites(bool on) const
     {
@@ -74,33 +91,38 @@ void Renderer::beginFrame(int width, int height, Color clear)
     stats_ = {};
     impl_->width = std::max(width, 1);
     impl_->height = std::max(height, 1);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, impl_->width, impl_->height);
-    // The clear colour is written as given (sRGB), so it matches the same colour in the interface.
-    impl_->setSrgbWrites(false);
-    glDepthMask(GL_TRUE);
-    glClearColor(clear.r, clear.g, clear.b, clear.a);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Cleared when first drawn to, after the shadow map is made.
+    impl_->clear = clear;
+    impl_->clearPending = true;
 }
 
 void Renderer::drawScene(const Camera& camera, const DrawList& list, const Light& light)
 {
+    impl_->scene.prepare(list, light, impl_->resources, stats_);
+    impl_->target();
     impl_->setSrgbWrites(true);
-    impl_->scene.draw(camera, list, light, impl_->resources, stats_, impl_->shaderEncodes(), impl_->width, impl_->height);
+    impl_->scene.draw(camera, light, impl_->resources, stats_, impl_->shaderEncodes());
     impl_->particles.draw(camera, list.particles, particleAtlas_, impl_->resources, stats_, impl_->shaderEncodes());
     impl_->setSrgbWrites(false);
 }
 
 void Renderer::drawCanvas(const Canvas& canvas)
 {
+    impl_->target();
     impl_->setSrgbWrites(false);
     impl_->ui.draw(canvas, impl_->resources, stats_, impl_->width, impl_->height, impl_->gles && impl_->srgbFramebuffer);
 }
 
-Image Renderer::readPixels() const
+void Renderer::endFrame()
+{
+    impl_->target();
+    impl_->setSrgbWrites(false);
+}
+
+Image Renderer::readPixels()
 {
     Image img(impl_->width, impl_->height);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    impl_->target();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, img.width(), img.height(), GL_RGBA, GL_UNSIGNED_BYTE, img.data());
     img.flipVertically();
@@ -134,12 +156,14 @@ Image Renderer::renderToImage(const Camera& camera, const DrawList& list, const 
     Image img(width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo[0]);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+        impl_->scene.prepare(list, light, impl_->resources, stats_);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo[0]);
         impl_->setSrgbWrites(false);
         glViewport(0, 0, width, height);
         glDepthMask(GL_TRUE);
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        impl_->scene.draw(camera, list, light, impl_->resources, stats_, true, width, height);
+        impl_->scene.draw(camera, light, impl_->resources, stats_, true);
         impl_->particles.draw(camera, list.particles, particleAtlas_, impl_->resources, stats_, true);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo[0]);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo[1]);

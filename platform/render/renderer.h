@@ -33,14 +33,18 @@ public:
     // Sprites that particles can use; the renderer reads it each frame, re-uploading on change.
     void setSpriteAtlas(const SpriteAtlas* atlas) { particleAtlas_ = atlas; }
 
-    // Starts a frame on the window's framebuffer of the given size in pixels.
+    // Starts a frame on the window's framebuffer of the given size in pixels (the clear itself
+    // happens when the frame is first drawn to).
     void beginFrame(int width, int height, Color clear);
     void drawScene(const Camera& camera, const DrawList& list, const Light& light);
     void drawCanvas(const Canvas& canvas);
+    // Leaves the window's framebuffer bound and cleared, for other GL drawing on top (Dear ImGui)
+    // and before swapping: a frame with nothing drawn still gets its clear colour.
+    void endFrame();
     const FrameStats& stats() const { return stats_; }
 
     // The framebuffer as drawn so far, top row first.
-    Image readPixels() const;
+    Image readPixels();
     // Draws a scene alone into a picture with a transparent background (weapon icons), top
     // row first, colours not premultiplied.
     Image renderToImage(const Camera& camera, const DrawList& list, const Light& light, int width, int height);

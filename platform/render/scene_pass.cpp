@@ -109,12 +109,9 @@ void ScenePass::fitShadow(const DrawList& list, const GpuResources& resources, g
 void ScenePass::shadowPass(const std::vector<Batch>& batches, const glm::mat4& lightViewProjection,
                            GpuResources& resources, FrameStats& stats)
 {
-    GLint viewport[4];
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    GLint previous = 0;
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, shadowSize_, shadowSize_);
+    glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     // Both faces, with a slope-scaled offset: thin parts (a plane, a blade) still cast.
     glDisable(GL_CULL_FACE);
@@ -127,17 +124,15 @@ void ScenePass::shadowPass(const std::vector<Batch>& batches, const glm::mat4& l
             if (const GpuMesh* m = resources.mesh(b.mesh))
                 drawBatch(b, *m, resources.instanceBuffer(), stats);
     glDisable(GL_POLYGON_OFFSET_FILL);
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
 }
 
-void ScenePass::draw(const Camera& camera, const DrawList& list, const Light& light, GpuResources& resources,
-                     FrameStats& stats, bool encodeSrgb, int, int)
+void ScenePass::prepare(const DrawList& list, const Light& light, GpuResources& resources, FrameStats& stats)
 {
-    std::vector<Batch> batches = buildBatches(list.items, instances_);
-    stats.batches += static_cast<int>(batches.size());
+    batches_ = buildBatches(list.items, instances_);
+    stats.batches += static_cast<int>(batches_.size());
     stats.instances += static_cast<int>(instances_.size());
-    if (batches.empty())
+    shadowsDrawn_ = false;
+    if (batches_.empty())
         return;
 
     glBindBuffer(GL_ARRAY_BUFFER, resources.instanceBuffer());
@@ -147,11 +142,19 @@ void ScenePass::draw(const Camera& camera, const DrawList& list, const Light& li
     float radius = light.shadowRadius;
     if (radius <= 0)
         fitShadow(list, resources, centre, radius);
-    glm::mat4 lightVP = lightMatrix(light.direction, centre, radius);
-    bool shadows = light.shadows && shadowFbo_ != 0;
-    if (shadows)
-        shadowPass(batches, lightVP, resources, stats);
+    lightViewProjection_ = lightMatrix(light.direction, centre, radius);
+    shadowsDrawn_ = light.shadows && shadowFbo_ != 0;
+    if (shadowsDrawn_)
+        shadowPass(batches_, lightViewProjection_, resources, stats);
+}
 
+void ScenePass::draw(const Camera& camera, const Light& light, GpuResources& resources, FrameStats& stats, bool encodeSrgb)
+{
+    if (batches_.empty())
+        return;
+    const std::vector<Batch>& batches = batches_;
+    glm::mat4 lightVP = lightViewProjection_;
+    bool shadows = shadowsDrawn_;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);

@@ -13,12 +13,14 @@ namespace hr::gfx {
 
 class ScenePass {
 public:
-    bool init(bool gles, int shadowSize = 2048);
+    bool init(bool gles, int shadowSize = 1024);
     ~ScenePass();
 
-    // Draws into the bound framebuffer, whose viewport is (0, 0, width, height).
-    void draw(const Camera& camera, const DrawList& list, const Light& light, GpuResources& resources,
-              FrameStats& stats, bool encodeSrgb, int width, int height);
+    // First the batches and the shadow map (into its own framebuffer: done before the frame's
+    // framebuffer is touched, so tiled GPUs need not store and reload it in between)...
+    void prepare(const DrawList& list, const Light& light, GpuResources& resources, FrameStats& stats);
+    // ...then the lit batches into the bound framebuffer.
+    void draw(const Camera& camera, const Light& light, GpuResources& resources, FrameStats& stats, bool encodeSrgb);
 
     // The light's view-projection covering the given sphere (exposed for the shadow tests).
     static glm::mat4 lightMatrix(glm::vec3 direction, glm::vec3 centre, float radius);
@@ -32,6 +34,9 @@ private:
     GLuint shadowTexture_ = 0, shadowFbo_ = 0;
     int shadowSize_ = 0;
     std::vector<InstanceData> instances_;
+    std::vector<Batch> batches_;
+    glm::mat4 lightViewProjection_{1};
+    bool shadowsDrawn_ = false;
 };
 
 } // namespace hr::gfx

@@ -75,14 +75,14 @@ float shadowFactor()
     vec3 p = v_lightSpace.xyz / v_lightSpace.w * 0.5 + 0.5;
     if (u_shadowStrength <= 0.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0)
         return 1.0;
-    // 4x4 taps, each a hardware 2x2 comparison: soft edges without banding.
+    // Four taps, each a hardware 2x2 comparison, a texel apart: a soft edge at a low cost.
     float lit = 0.0;
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) {
-            vec2 o = (vec2(float(x), float(y)) - 1.5) * u_shadowTexel * 1.25;
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) {
+            vec2 o = (vec2(float(x), float(y)) - 0.5) * u_shadowTexel * 1.5;
             lit += texture(u_shadowMap, vec3(p.xy + o, p.z - 0.0015));
         }
-    return mix(1.0, lit / 16.0, u_shadowStrength);
+    return mix(1.0, lit * 0.25, u_shadowStrength);
 }
 
 void main()

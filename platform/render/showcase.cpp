@@ -45,7 +45,7 @@ Showcase::Showcase(Renderer& renderer, SpriteAtlas& atlas)
     mesh_.box = renderer.addMesh(makeBox({1, 1, 1}));
     mesh_.roundedBox = renderer.addMesh(makeRoundedBox({1, 1, 1}, 0.18f, 6));
     mesh_.sphere = renderer.addMesh(makeSphere(0.5f, 28, 18));
-    mesh_.bullet = renderer.addMesh(makeSphere(0.5f, 10, 6));
+    mesh_.bullet = renderer.addMesh(makeSphere(0.5f, 8, 5));
     mesh_.capsule = renderer.addMesh(makeCapsule(0.5f, 2.0f, 28, 8));
     mesh_.cylinder = renderer.addMesh(makeCylinder(0.5f, 1.0f, 24));
     mesh_.cone = renderer.addMesh(makeCone(0.5f, 1.0f, 24));
@@ -202,6 +202,7 @@ void Showcase::buildScene(DrawList& list, const ShowcaseCounts& counts) const
         float pitch = -glm::degrees(std::asin(d.y));
         auto& b = list.add(mesh_.bullet, at(p) * rotY(yaw) * rotX(pitch) * at({}, {0.11f, 0.11f, 0.26f}), Color::hex(0xffc94d));
         b.emissive = true;
+        b.castShadow = false; // small, fast and glowing: a shadow each would cost more than it shows
     }
 
     // Coins: most on the floor (kept off the open spot the tests look at), some in the air.
