@@ -111,6 +111,8 @@ void ScenePass::shadowPass(const std::vector<Batch>& batches, const glm::mat4& l
 {
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, shadowSize_, shadowSize_);
+    glEnable(GL_DEPTH_TEST); // without it nothing is written to the depth map
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     // Both faces, with a slope-scaled offset: thin parts (a plane, a blade) still cast.
