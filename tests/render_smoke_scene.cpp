@@ -65,13 +65,12 @@ TEST(RenderSmoke, ShowcaseRoomLooksAsDesigned)
     renderer->beginFrame(size.x, size.y, Showcase::backgroundColour);
     renderer->drawScene(camera, list, show.light());
     renderer->drawCanvas(canvas);
-    Image img = renderer->readPixels();
-    window.swap();
-
     std::string path = ::testing::TempDir() + "hitroom_showcase.png";
     if (const char* out = std::getenv("HITROOM_SCREENSHOT"))
         path = out;
-    ASSERT_TRUE(writePng(img, path));
+    ASSERT_TRUE(renderer->saveScreenshot(path));
+    renderer->endFrame();
+    window.swap();
     Image saved = readPng(path);
     ASSERT_EQ(saved.width(), 1280);
 

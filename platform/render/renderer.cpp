@@ -129,6 +129,14 @@ Image Renderer::readPixels()
     return img;
 }
 
+bool Renderer::saveScreenshot(const std::string& path)
+{
+    bool ok = writePng(readPixels(), path);
+    if (!ok)
+        log::warning("screenshot not written: " + path);
+    return ok;
+}
+
 Image Renderer::renderToImage(const Camera& camera, const DrawList& list, const Light& light, int width, int height)
 {
     width = std::max(width, 1);

@@ -9,6 +9,7 @@
 #include "platform/render/mesh.h"
 
 #include <memory>
+#include <string>
 
 namespace hr::gfx {
 
@@ -45,6 +46,8 @@ public:
 
     // The framebuffer as drawn so far, top row first.
     Image readPixels();
+    // readPixels written as a PNG; false when the file cannot be written.
+    bool saveScreenshot(const std::string& path);
     // Draws a scene alone into a picture with a transparent background (weapon icons), top
     // row first, colours not premultiplied.
     Image renderToImage(const Camera& camera, const DrawList& list, const Light& light, int width, int height);
