@@ -166,12 +166,12 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, Scrip
     int n = 0;
     while (std::getline(in, line)) {
         ++n;
-        // A '#' outside quotes starts a comment.
+        // A '#' outside quotes at the start of a word starts a comment ("name#2" is a path).
         bool quoted = false;
         for (std::size_t i = 0; i < line.size(); ++i) {
             if (line[i] == '"')
                 quoted = !quoted;
-            else if (line[i] == '#' && !quoted) {
+            else if (line[i] == '#' && !quoted && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) {
                 line.resize(i);
                 break;
             }

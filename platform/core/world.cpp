@@ -345,7 +345,7 @@ void World::killOwned(const Behaviour& owner)
 // ---------------------------------------------------------------------------- faults
 void World::reportFault(const Component& c, const char* hook, const std::string& what) const
 {
-    const std::string objectName = c.attached() || &c.gameObject() ? pathOf(&c.gameObject()) : "?";
+    const std::string objectName = pathOf(&c.gameObject());
     log::error(objectName + " " + c.typeName() + "." + hook + ": " + what);
 }
 
@@ -753,7 +753,8 @@ void World::flushRemovals()
     // Removal hooks may request further removals; keep going until none are left.
     while (!removalQueue_.empty() || !componentRemovals_.empty()) {
         auto comps = std::exchange(componentRemovals_, {});
-        for (auto& [obj, c] : comps) {
+        for (auto& [obj, comp] : comps) {
+            Component* c = comp;
             if (c->isBehaviour()) {
                 auto* b = static_cast<Behaviour*>(c);
                 if (b->enabledNotified_) {
