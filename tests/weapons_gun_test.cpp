@@ -193,10 +193,12 @@ TEST_F(WeaponsGun, ValuesGoToTheFirstProjectileKindOnlyBeforeItStarts)
             ASSERT_EQ(bridge.pushes.size(), 1u);
             EXPECT_TRUE(near(bridge.pushes[0].force, 77.0f * s->forward()));
         }
-        if (auto l = s->get<bullet_light>())
+        if (auto l = s->get<bullet_light>()) {
             EXPECT_EQ(l->scoreAtk, c.receiver == beam ? 42 : 5);
-        if (auto f = s->get<bullet_fire>())
+        }
+        if (auto f = s->get<bullet_fire>()) {
             EXPECT_EQ(f->scoreAtk, c.receiver == flame ? 42 : 5);
+        }
         EXPECT_EQ(cap.count(log::Level::error), 0);
         destroy(g);
         destroy(s);

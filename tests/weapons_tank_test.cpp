@@ -64,7 +64,9 @@ protected:
 TEST_F(WeaponsTank, DrivesInFiresItsVolleyAndDrivesOut)
 {
     const long long vibrationsBefore = device::vibrationCount();
-    sendMessage(*press(), "mouseUp");
+    GameObject* m = press();
+    step();
+    sendMessage(*m, "mouseUp"); // the finger lifts in a later frame
     step();
     ASSERT_EQ(count("atkTank"), 1);
     GameObject* tank = all("atkTank")[0];
