@@ -92,7 +92,11 @@ void World::frame(double realDelta)
         s->input();
 
     startPending();
-    forEachActiveBehaviour([this](Behaviour& b) { guarded(b, "onFrame", [&] { b.onFrame(); }); });
+    // A behaviour made after the start point (by another one starting) waits for its own start.
+    forEachActiveBehaviour([this](Behaviour& b) {
+        if (b.started_)
+            guarded(b, "onFrame", [&] { b.onFrame(); });
+    });
 
     runRoutines();
     runInvokes();
@@ -100,7 +104,10 @@ void World::frame(double realDelta)
     for (EngineSystem* s : std::vector<EngineSystem*>(systems_))
         s->animate(dt);
 
-    forEachActiveBehaviour([this](Behaviour& b) { guarded(b, "onLateFrame", [&] { b.onLateFrame(); }); });
+    forEachActiveBehaviour([this](Behaviour& b) {
+        if (b.started_)
+            guarded(b, "onLateFrame", [&] { b.onLateFrame(); });
+    });
 
     for (EngineSystem* s : std::vector<EngineSystem*>(systems_))
         s->draw();
@@ -114,7 +121,10 @@ void World::runFixedStep()
     c.fixed += c.fixedStep;
     c.inFixedStep = true;
     startPending();
-    forEachActiveBehaviour([this](Behaviour& b) { guarded(b, "onFixedStep", [&] { b.onFixedStep(); }); });
+    forEachActiveBehaviour([this](Behaviour& b) {
+        if (b.started_)
+            guarded(b, "onFixedStep", [&] { b.onFixedStep(); });
+    });
     for (EngineSystem* s : std::vector<EngineSystem*>(systems_))
         s->physicsStep(c.fixedStep);
     for (EngineSystem* s : std::vector<EngineSystem*>(systems_))
