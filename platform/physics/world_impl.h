@@ -130,6 +130,7 @@ struct JointRec {
     std::uint32_t b = none;  // none: the world
     Pose frameA;
     Pose frameB;
+    SpringParams spring;  // spring joints
     std::unique_ptr<btTypedConstraint> constraint;
 };
 
@@ -209,6 +210,7 @@ struct PhysicsWorld::Impl {
     void rebuildBody(std::uint32_t body);
     void addBodyToWorld(BodyRec& b);
     void updateJointFrames(const BodyRec& b);
+    void fitSprings(float h);
     void removeJoint(std::uint32_t joint);
 
     // --- colliders ---
