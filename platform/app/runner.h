@@ -54,7 +54,6 @@ private:
     double frameStep_;
     long long loadsAtStart_ = 0;
     bool quit_ = false;
-    int exitCode_ = 0;
 };
 
 // Formats used by print commands.

@@ -92,7 +92,11 @@ void World::frame(double realDelta)
         s->input();
 
     startPending();
-    forEachActiveBehaviour([this](Behaviour& b) { guarded(b, "onFrame", [&] { b.onFrame(); }); });
+    // A behaviour made after the start point (by another one starting) waits for its own start.
+    forEachActiveBehaviour([this](Behaviour& b) {
+        if (b.started_)
+            guarded(b, "onFrame", [&] { b.onFrame(); });
+    });
 
     runRoutines();
     runInvokes();
@@ -100,7 +104,10 @@ void World::frame(double realDelta)
     for (EngineSystem* s : std::vector<EngineSystem*>(systems_))
         s->animate(dt);
 
-    forEachActiveBehaviour([this](Behaviour& b) { guarded(b, "onLateFrame", [&] { b.onLateFrame(); }); });
+    forEachActiveBehaviour([this](Behaviour& b) {
+        if (b.started_)
+            guarded(b, "onLateFrame", [&] { b.onLateFrame(); });
+    });
 
     for (EngineSystem* s : std::vector<EngineSystem*>(systems_))
         s->draw();
@@ -114,7 +121,10 @@ void World::runFixedStep()
     c.fixed += c.fixedStep;
     c.inFixedStep = true;
     startPending();
-    forEachActiveBehaviour([this](Behaviour& b) { guarded(b, "onFixedStep", [&] { b.onFixedStep(); }); });
+    forEachActiveBehaviour([this](Behaviour& b) {
+        if (b.started_)
+            guarded(b, "onFixedStep", [&] { b.onFixedStep(); });
+    });
     for (EngineSystem* s : std::vector<EngineSystem*>(systems_))
         s->physicsStep(c.fixedStep);
     for (EngineSystem* s : std::vector<EngineSystem*>(systems_))
@@ -345,7 +355,7 @@ void World::killOwned(const Behaviour& owner)
 // ---------------------------------------------------------------------------- faults
 void World::reportFault(const Component& c, const char* hook, const std::string& what) const
 {
-    const std::string objectName = c.attached() || &c.gameObject() ? pathOf(&c.gameObject()) : "?";
+    const std::string objectName = pathOf(&c.gameObject());
     log::error(objectName + " " + c.typeName() + "." + hook + ": " + what);
 }
 
@@ -753,7 +763,8 @@ void World::flushRemovals()
     // Removal hooks may request further removals; keep going until none are left.
     while (!removalQueue_.empty() || !componentRemovals_.empty()) {
         auto comps = std::exchange(componentRemovals_, {});
-        for (auto& [obj, c] : comps) {
+        for (auto& [obj, comp] : comps) {
+            Component* c = comp;
             if (c->isBehaviour()) {
                 auto* b = static_cast<Behaviour*>(c);
                 if (b->enabledNotified_) {

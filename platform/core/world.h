@@ -172,7 +172,6 @@ private:
     std::vector<std::pair<GameObject*, Component*>> componentRemovals_;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
     std::vector<std::unique_ptr<InvokeEntry>> invokes_;
-    unsigned long long waitOrder_ = 0;
     unsigned long long invokeOrder_ = 0;
     std::vector<EngineSystem*> systems_;
     SceneBuilder sceneBuilder_;
