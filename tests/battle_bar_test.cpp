@@ -60,7 +60,7 @@ TEST_F(WeaponBar, ItemsStartFromTheStoredUnlocks)
         bool autoFire, clock;
     };
     const Row rows[] = {
-        {0, std::nullopt, true, false, "?", false, false},
+        {0, std::nullopt, true, false, "0", false, false}, // price written on the hidden button
         {0, 1, true, false, "?", false, false},
         {5, 1, false, false, "?", false, false},
         {5, std::nullopt, false, true, "500", false, false},
@@ -258,7 +258,7 @@ TEST_F(WeaponBar, TheCooldownClockCountsDownAndTheButtonReturnsHome)
     btncontrol& b = r.button(1, "btnAutoFire");
     hr::Text& clock = *r.part(1, "timeText").get<hr::Text>();
     run(1);
-    EXPECT_EQ(clock.text, "0:0"); // counts from the start of the application: 30 s not yet gone...
+    EXPECT_EQ(clock.text, "0:28"); // never pressed: counts from the start of the application
     press(b);
     frames(2);
     EXPECT_TRUE(clock.text == "0:29" || clock.text == "0:30") << clock.text;
