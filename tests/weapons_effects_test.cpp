@@ -1,6 +1,7 @@
 #include "tests/weapons_support.h"
 
 #include <cmath>
+#include <filesystem>
 
 #include "platform/fx/particle_system.h"
 #include "platform/sound/audio_source.h"
@@ -40,9 +41,19 @@ protected:
     }
 };
 
-// A sound system that knows a few clips and counts what it plays.
+// A sound system that knows a few clips and counts what it plays. Like a loader reading files
+// under a folder, it resolves "a/../b" and a leading "/" to the clip they reach.
 struct ListeningBridge : SoundBridge {
     std::vector<std::string> played;
+    bool clipExists(const std::string& path) const override
+    {
+        std::string p = std::filesystem::path(path).lexically_normal().generic_string();
+        while (!p.empty() && p.front() == '/')
+            p.erase(0, 1);
+        while (p.rfind("../", 0) == 0)
+            p.erase(0, 3);
+        return known.count(p) > 0;
+    }
     int play(const std::string& path, float, bool, int channel) override
     {
         played.push_back(path);
@@ -353,6 +364,7 @@ TEST_F(WeaponsEffects, SoundLoadsOnlyTheGamesOwnClips)
     EXPECT_EQ(sound.played, (std::vector<std::string>{"sounds/gunShot", "sounds/coinDing"}));
     EXPECT_EQ(cap.count(log::Level::error), 1);
 
+    ASSERT_TRUE(sound.clipExists("sounds/../sounds/gunShot")) << "the fixture's loader would reach it";
     for (const char* path : {"sounds/nothing", "sounds/../sounds/gunShot", "../sounds/gunShot", "/sounds/gunShot", ""}) {
         SCOPED_TRACE(path);
         cap.clear();
