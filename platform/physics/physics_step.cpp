@@ -190,6 +190,7 @@ void PhysicsWorld::step(float h)
     if (w.filterDirty)
         w.refilter();
     w.beforeStep(h);
+    w.fitSprings(h);
     w.world.stepSimulation(h, 0, h);
     w.sweepContinuous();
     w.collectContacts();

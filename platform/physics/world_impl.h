@@ -6,6 +6,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
+#include <cmath>
 #include <compare>
 #include <cstdint>
 #include <limits>
@@ -16,7 +17,15 @@ namespace hr::phys {
 
 inline btVector3 toBt(glm::vec3 v) { return {v.x, v.y, v.z}; }
 inline glm::vec3 toGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline btQuaternion toBt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
+// Rotations from outside are normalised; a zero quaternion (what `glm::quat{}` gives) is no turn.
+inline btQuaternion toBt(const glm::quat& q)
+{
+    float n = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    if (!(n > 1e-12f))
+        return btQuaternion::getIdentity();
+    float inv = 1.0f / std::sqrt(n);
+    return {q.x * inv, q.y * inv, q.z * inv, q.w * inv};
+}
 inline glm::quat toGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
 inline btTransform toBt(const Pose& p) { return btTransform(toBt(p.rotation), toBt(p.position)); }
 inline Pose toPose(const btTransform& t) { return {toGlm(t.getOrigin()), toGlm(t.getRotation())}; }
@@ -121,6 +130,7 @@ struct JointRec {
     std::uint32_t b = none;  // none: the world
     Pose frameA;
     Pose frameB;
+    SpringParams spring;  // spring joints
     std::unique_ptr<btTypedConstraint> constraint;
 };
 
@@ -200,6 +210,7 @@ struct PhysicsWorld::Impl {
     void rebuildBody(std::uint32_t body);
     void addBodyToWorld(BodyRec& b);
     void updateJointFrames(const BodyRec& b);
+    void fitSprings(float h);
     void removeJoint(std::uint32_t joint);
 
     // --- colliders ---
