@@ -1,10 +1,24 @@
 #include "platform/ads/ads.h"
 
 #include <algorithm>
+#include <chrono>
+#include <climits>
 
+#include "platform/core/log.h"
+#include "platform/core/prefs.h"
 #include "platform/core/world.h"
 
 namespace hr {
+
+namespace {
+constexpr long long kStoreEpoch = 1577836800; // 2020-01-01T00:00:00Z
+
+long long systemUnixSeconds()
+{
+    const auto since = std::chrono::system_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::seconds>(since).count();
+}
+} // namespace
 
 AdService& AdService::instance()
 {
@@ -12,9 +26,60 @@ AdService& AdService::instance()
     return s;
 }
 
+AdSettings AdService::windowSettings(bool adsOn)
+{
+    AdSettings s;
+    s.enabled = adsOn;
+    s.autoReadySeconds = 15;
+    s.showSeconds = 5;
+    s.fullscreenInterval = 3 * 60;
+    s.ratingInterval = 3 * 24 * 60 * 60;
+    s.ratingClosesAtOnce = false;
+    return s;
+}
+
 void AdService::initialize() { initialized_ = true; }
-bool AdService::isFullscreenReady() const { return fullscreenReady_ && !fullscreenShowing_ && !rewardedShowing_; }
-bool AdService::isRewardedReady() const { return rewardedReady_ && !fullscreenShowing_ && !rewardedShowing_; }
+
+bool AdService::isFullscreenReady() const
+{
+    return settings_.enabled && fullscreenReady_ && !fullscreenShowing_ && !rewardedShowing_ &&
+           !throttled(kLastFullscreenKey, settings_.fullscreenInterval);
+}
+
+bool AdService::isRewardedReady() const
+{
+    return settings_.enabled && rewardedReady_ && !fullscreenShowing_ && !rewardedShowing_;
+}
+
+long long AdService::storeNow() const
+{
+    const long long unixNow = wallClock_ ? wallClock_() : systemUnixSeconds();
+    return std::clamp(unixNow - kStoreEpoch, 0LL, static_cast<long long>(INT_MAX));
+}
+
+bool AdService::throttled(const char* key, double interval) const
+{
+    if (interval <= 0 || !Prefs::hasKey(key))
+        return false;
+    const long long last = Prefs::getInt(key);
+    const long long now = storeNow();
+    // A last time in the future (the clock was set back) does not lock ads out until then.
+    return last <= now && double(now - last) < interval;
+}
+
+void AdService::remember(const char* key, double interval)
+{
+    // Only a throttled provider writes the store: a headless run leaves it as the game wrote it.
+    if (interval > 0)
+        Prefs::setInt(key, static_cast<int>(storeNow()));
+}
+
+void AdService::beginShowing()
+{
+    countdown_ = settings_.showSeconds;
+    if (World::hasCurrent())
+        World::current().pause();
+}
 
 void AdService::showFullscreen()
 {
@@ -23,9 +88,10 @@ void AdService::showFullscreen()
         return;
     fullscreenReady_ = false;
     fullscreenShowing_ = true;
+    sinceFullscreen_ = 0;
+    remember(kLastFullscreenKey, settings_.fullscreenInterval);
     history_.push_back("ad shown fullscreen");
-    if (World::hasCurrent())
-        World::current().pause();
+    beginShowing();
 }
 
 void AdService::showRewarded()
@@ -35,18 +101,28 @@ void AdService::showRewarded()
         return;
     rewardedReady_ = false;
     rewardedShowing_ = true;
+    sinceRewarded_ = 0;
     history_.push_back("ad shown rewarded");
-    if (World::hasCurrent())
-        World::current().pause();
+    beginShowing();
 }
 
-void AdService::requestRating() { history_.push_back("ad rating requested"); }
+void AdService::requestRating()
+{
+    history_.push_back("ad rating requested");
+    if (!settings_.enabled || ratingShowing_ || throttled(kLastRatingKey, settings_.ratingInterval))
+        return;
+    remember(kLastRatingKey, settings_.ratingInterval);
+    ratingShowing_ = !settings_.ratingClosesAtOnce;
+}
+
+void AdService::closeRating() { ratingShowing_ = false; }
 
 void AdService::closeFullscreen()
 {
     if (!fullscreenShowing_)
         return;
     fullscreenShowing_ = false;
+    countdown_ = 0;
     history_.push_back("ad closed fullscreen");
     if (World::hasCurrent())
         World::current().resume();
@@ -57,10 +133,34 @@ void AdService::finishRewarded(bool completed)
     if (!rewardedShowing_)
         return;
     rewardedShowing_ = false;
+    countdown_ = 0;
     history_.push_back(completed ? "ad rewarded completed" : "ad rewarded skipped");
     pending_.push_back(completed);
     if (World::hasCurrent())
         World::current().resume();
+}
+
+void AdService::closeShowing()
+{
+    if (fullscreenShowing_)
+        closeFullscreen();
+    else if (rewardedShowing_)
+        finishRewarded(countdown_ <= 0);
+}
+
+void AdService::tick(double realNow)
+{
+    const double dt = lastTick_ < 0 ? 0 : std::max(0.0, realNow - lastTick_);
+    lastTick_ = realNow;
+    if (fullscreenShowing_ || rewardedShowing_)
+        countdown_ = std::max(0.0, countdown_ - dt);
+    if (!settings_.enabled || settings_.autoReadySeconds <= 0)
+        return;
+    // Each kind counts from the end of its own last showing.
+    if (!fullscreenReady_ && !fullscreenShowing_ && (sinceFullscreen_ += dt) >= settings_.autoReadySeconds)
+        fullscreenReady_ = true;
+    if (!rewardedReady_ && !rewardedShowing_ && (sinceRewarded_ += dt) >= settings_.autoReadySeconds)
+        rewardedReady_ = true;
 }
 
 void AdService::setReady(bool rewarded, bool ready) { (rewarded ? rewardedReady_ : fullscreenReady_) = ready; }
@@ -98,7 +198,12 @@ void AdService::deliver()
             if (it == list.end())
                 continue;
             Handler h = it->h;
-            h("local", "default");
+            // One failing handler must not keep the others from their notification.
+            try {
+                h("local", "default");
+            } catch (const std::exception& e) {
+                log::error(std::string("ad notification: ") + e.what());
+            }
         }
     }
 }

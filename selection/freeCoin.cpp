@@ -1,0 +1,124 @@
+#include "selection/freeCoin.h"
+
+#include <string>
+
+#include "platform/ads/ads.h"
+#include "platform/core/log.h"
+#include "platform/core/prefs.h"
+#include "platform/core/registry.h"
+#include "platform/core/world.h"
+#include "selection/gameManage_charSelect.h"
+
+namespace {
+
+// The battle manager lives in the battle layer; it is recognised and reached by its registered
+// name so that this behaviour serves both scenes without depending on that layer.
+hr::Component* battleManagerOn(const hr::GameObject& o)
+{
+    for (const auto& c : o.components())
+        if (!c->removalPending() && c->typeName() == "gameManage")
+            return c.get();
+    return nullptr;
+}
+
+void setIntField(hr::Component& c, const char* field, int value)
+{
+    const hr::TypeInfo* t = c.type();
+    const hr::FieldDesc<hr::Component>* f = t ? t->field(field) : nullptr;
+    if (!f)
+        throw hr::MissingReference(c.typeName() + " has no field \"" + field + "\"");
+    hr::LoadContext ctx;
+    ctx.file = c.typeName();
+    f->read(c, hr::json(value), ctx);
+}
+
+} // namespace
+
+void freeCoin::onEnabled()
+{
+    auto& ads = hr::AdService::instance();
+    // Notifications arrive outside any hook; a fault in a handler is reported like a hook's.
+    ads.addRewardedCompleted(this, [this](const std::string& n, const std::string& p) {
+        gameObject().world()->guarded(*this, "RewardedAdCompletedHandler", [&] { RewardedAdCompletedHandler(n, p); });
+    });
+    ads.addRewardedSkipped(this, [this](const std::string& n, const std::string& p) {
+        gameObject().world()->guarded(*this, "RewardedAdSkippedHandler", [&] { RewardedAdSkippedHandler(n, p); });
+    });
+}
+
+void freeCoin::onDisabled()
+{
+    auto& ads = hr::AdService::instance();
+    ads.removeRewardedCompleted(this);
+    ads.removeRewardedSkipped(this);
+}
+
+void freeCoin::onStart()
+{
+    hr::log::info(std::to_string(freeCoinBtn.count()));
+    for (int i = 0; i < freeCoinBtn.count(); ++i) {
+        if (freeCoinText[i])
+            freeCoinText[i]->setText("+" + std::to_string(freeCoinCount));
+        if (freeCoinBtn[i])
+            freeCoinBtn[i]->setActive(hr::AdService::instance().isRewardedReady());
+        hr::log::info(freeCoinBtn[i]->tag);
+    }
+    invoke("freeCoinCheck", 20, 10);
+}
+
+void freeCoin::freeCoinCheck()
+{
+    for (auto& btn : freeCoinBtn)
+        if (btn)
+            btn->setActive(hr::AdService::instance().isRewardedReady());
+    hr::log::info("Check for Ads gain after 2O first and repeat after 10 seconds");
+}
+
+void freeCoin::ShowRewardAD()
+{
+    auto& ads = hr::AdService::instance();
+    if (ads.isRewardedReady())
+        ads.showRewarded();
+    for (auto& btn : freeCoinBtn)
+        if (btn)
+            btn->setActive(false);
+}
+
+void freeCoin::RewardedAdCompletedHandler(const std::string&, const std::string&)
+{
+    hr::log::info("Rewarded ad has completed. The user should be rewarded now.");
+    const hr::Handle<hr::GameObject> manager = hr::findWithTag("gameManage");
+    const bool selection = manager && manager->get<gameManage_charSelect>();
+    hr::Component* battle = manager && !selection ? battleManagerOn(*manager) : nullptr;
+    // The battle keeps its coins in a live count that reaches the store only every few seconds:
+    // store it first, so the reward adds to what the player really has.
+    if (battle)
+        hr::sendMessage(*manager, "saveCoins");
+
+    const int total = hr::Prefs::getInt(coinName) + freeCoinCount;
+    hr::Prefs::setInt(coinName, total);
+    for (auto& label : coinText)
+        if (label)
+            label->setText(std::to_string(total));
+
+    if (selection)
+        manager->get<gameManage_charSelect>()->coinCount = total;
+    else if (battle)
+        setIntField(*battle, "coinCount", total);
+}
+
+void freeCoin::RewardedAdSkippedHandler(const std::string&, const std::string&)
+{
+    hr::log::info("Rewarded ad was skipped. The user should NOT be rewarded.");
+}
+
+HR_REGISTER(freeCoin)
+{
+    t.field("coinText", &freeCoin::coinText);
+    t.field("coinName", &freeCoin::coinName);
+    t.field("freeCoinCount", &freeCoin::freeCoinCount);
+    t.field("freeCoinBtn", &freeCoin::freeCoinBtn);
+    t.field("freeCoinText", &freeCoin::freeCoinText);
+    t.op("freeCoinCheck", &freeCoin::freeCoinCheck);
+    t.op("ShowRewardAD", &freeCoin::ShowRewardAD);
+}
