@@ -7,6 +7,8 @@
 
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/sound/audio_source.h"
+#include "platform/sound/sound_bridge.h"
 #include "platform/view/camera.h"
 #include "platform/view/screen.h"
 
@@ -217,6 +219,8 @@ glm::vec2 RectTransform::anchored() const { return glm::vec2(gameObject().localP
 
 void Button::click()
 {
+    if (clickSound && !audio::muted())
+        soundBridge().play(clickSound.path, 1, false, -1);
     for (const Binding& b : onClick) {
         try {
             b.invoke();
