@@ -1,2 +1,10 @@
-#include "platform/core/world.h"
-int main() { hr::World w; w.frame(1.0 / 60); return 0; }
+#include <string>
+#include <vector>
+
+#include "platform/app/app.h"
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return hr::runApp(args);
+}

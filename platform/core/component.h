@@ -31,8 +31,9 @@ public:
     virtual void onDetach() {}
     // the object's activity in the hierarchy changed.
     virtual void onActiveInHierarchyChanged(bool /*active*/) {}
-    // the object's transform was set by code (teleport), for components that mirror it.
-    virtual void onTransformChanged() {}
+    // the object's transform changed: `own` when it was set on this object (a teleport), false
+    // when an ancestor moved; for components that mirror the transform.
+    virtual void onTransformChanged(bool /*own*/) {}
     // the content loader has written this component's fields and added it to its object.
     virtual void onLoaded() {}
 

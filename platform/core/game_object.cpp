@@ -287,15 +287,15 @@ void GameObject::removeComponent(Component& c)
     }
 }
 
-void GameObject::transformChanged()
+void GameObject::transformChanged(bool own)
 {
     if (!inScene_)
         return;
     for (auto& c : components_)
         if (!c->removalPending() && c->attached())
-            c->onTransformChanged();
+            c->onTransformChanged(own);
     for (GameObject* ch : children_)
-        ch->transformChanged();
+        ch->transformChanged(false);
 }
 
 glm::quat eulerToQuat(const glm::vec3& d)

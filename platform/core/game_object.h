@@ -132,7 +132,7 @@ public:
 private:
     friend class World;
     void refreshActiveInHierarchy(bool notify);
-    void transformChanged();
+    void transformChanged(bool own = true);
 
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;

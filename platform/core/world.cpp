@@ -92,7 +92,11 @@ void World::frame(double realDelta)
         s->input();
 
     startPending();
-    forEachActiveBehaviour([this](Behaviour& b) { guarded(b, "onFrame", [&] { b.onFrame(); }); });
+    // A behaviour made after the start point (by another one starting) waits for its own start.
+    forEachActiveBehaviour([this](Behaviour& b) {
+        if (b.started_)
+            guarded(b, "onFrame", [&] { b.onFrame(); });
+    });
 
     runRoutines();
     runInvokes();
@@ -100,7 +104,10 @@ void World::frame(double realDelta)
     for (EngineSystem* s : std::vector<EngineSystem*>(systems_))
         s->animate(dt);
 
-    forEachActiveBehaviour([this](Behaviour& b) { guarded(b, "onLateFrame", [&] { b.onLateFrame(); }); });
+    forEachActiveBehaviour([this](Behaviour& b) {
+        if (b.started_)
+            guarded(b, "onLateFrame", [&] { b.onLateFrame(); });
+    });
 
     for (EngineSystem* s : std::vector<EngineSystem*>(systems_))
         s->draw();
@@ -114,7 +121,10 @@ void World::runFixedStep()
     c.fixed += c.fixedStep;
     c.inFixedStep = true;
     startPending();
-    forEachActiveBehaviour([this](Behaviour& b) { guarded(b, "onFixedStep", [&] { b.onFixedStep(); }); });
+    forEachActiveBehaviour([this](Behaviour& b) {
+        if (b.started_)
+            guarded(b, "onFixedStep", [&] { b.onFixedStep(); });
+    });
     for (EngineSystem* s : std::vector<EngineSystem*>(systems_))
         s->physicsStep(c.fixedStep);
     for (EngineSystem* s : std::vector<EngineSystem*>(systems_))
@@ -160,34 +170,31 @@ void World::immediateGuiPass()
     forEachActiveBehaviour([this](Behaviour& b) { guarded(b, "onImmediateGui", [&] { b.onImmediateGui(); }); });
 }
 
-void World::deliverCollision(GameObject& object, const Collision& col)
+// The enabled behaviours of one object, for notifications addressed to it.
+template <class F>
+static void forEachEnabledOn(GameObject& object, F&& f)
 {
     if (object.removalPending() || !object.activeInHierarchy())
         return;
-    const std::size_t n = object.components_.size();
+    const std::size_t n = object.components().size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = object.components_[i].get();
+        Component* c = object.components()[i].get();
         if (!c->isBehaviour() || c->removalPending() || object.removalPending())
             continue;
         auto* b = static_cast<Behaviour*>(c);
-        if (b->enabled_)
-            guarded(*b, "onCollisionBegan", [&] { b->onCollisionBegan(col); });
+        if (b->isEnabled())
+            f(*b);
     }
+}
+
+void World::deliverCollision(GameObject& object, const Collision& col)
+{
+    forEachEnabledOn(object, [&](Behaviour& b) { guarded(b, "onCollisionBegan", [&] { b.onCollisionBegan(col); }); });
 }
 
 void World::deliverTrigger(GameObject& object, const TriggerContact& t)
 {
-    if (object.removalPending() || !object.activeInHierarchy())
-        return;
-    const std::size_t n = object.components_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = object.components_[i].get();
-        if (!c->isBehaviour() || c->removalPending() || object.removalPending())
-            continue;
-        auto* b = static_cast<Behaviour*>(c);
-        if (b->enabled_)
-            guarded(*b, "onTriggerEntered", [&] { b->onTriggerEntered(t); });
-    }
+    forEachEnabledOn(object, [&](Behaviour& b) { guarded(b, "onTriggerEntered", [&] { b.onTriggerEntered(t); }); });
 }
 
 // ---------------------------------------------------------------------------- routines
@@ -345,7 +352,7 @@ void World::killOwned(const Behaviour& owner)
 // ---------------------------------------------------------------------------- faults
 void World::reportFault(const Component& c, const char* hook, const std::string& what) const
 {
-    const std::string objectName = c.attached() || &c.gameObject() ? pathOf(&c.gameObject()) : "?";
+    const std::string objectName = pathOf(&c.gameObject());
     log::error(objectName + " " + c.typeName() + "." + hook + ": " + what);
 }
 
@@ -753,7 +760,8 @@ void World::flushRemovals()
     // Removal hooks may request further removals; keep going until none are left.
     while (!removalQueue_.empty() || !componentRemovals_.empty()) {
         auto comps = std::exchange(componentRemovals_, {});
-        for (auto& [obj, c] : comps) {
+        for (auto& [obj, comp] : comps) {
+            Component* c = comp;
             if (c->isBehaviour()) {
                 auto* b = static_cast<Behaviour*>(c);
                 if (b->enabledNotified_) {
@@ -847,11 +855,14 @@ bool World::loadSceneNow(const std::string& name)
     unloadScene();
     if (!sceneBuilder_) {
         log::error("no scene builder for scene \"" + name + "\"");
+        ++failedLoads_;
         return false;
     }
     sceneName_ = name;
     const bool ok = sceneBuilder_(*this, name);
     ++scenesLoaded_;
+    if (!ok)
+        ++failedLoads_;
     for (EngineSystem* s : std::vector<EngineSystem*>(systems_))
         s->sceneLoaded();
     return ok;

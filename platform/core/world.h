@@ -86,6 +86,7 @@ public:
     const std::string& sceneName() const { return sceneName_; }
     void unloadScene();
     long long scenesLoaded() const { return scenesLoaded_; }
+    long long failedLoads() const { return failedLoads_; }
 
     // Registers a finished subtree of objects (built by the content layer or code) as live:
     // attach components, tell behaviours "created" and "enabled", queue their start.
@@ -171,7 +172,6 @@ private:
     std::vector<std::pair<GameObject*, Component*>> componentRemovals_;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
     std::vector<std::unique_ptr<InvokeEntry>> invokes_;
-    unsigned long long waitOrder_ = 0;
     unsigned long long invokeOrder_ = 0;
     std::vector<EngineSystem*> systems_;
     SceneBuilder sceneBuilder_;
@@ -180,6 +180,7 @@ private:
     std::string asyncScene_;
     long long asyncDueFrame_ = -1;
     long long scenesLoaded_ = 0;
+    long long failedLoads_ = 0;
     World* previous_ = nullptr;
 };
 

@@ -20,8 +20,8 @@ public:
     virtual void detach(Joint&) {}
     virtual void activeChanged(Rigidbody&, bool) {}
     virtual void activeChanged(Collider&, bool) {}
-    virtual void transformChanged(Rigidbody&) {}
-    virtual void transformChanged(Collider&) {}
+    virtual void transformChanged(Rigidbody&, bool /*own*/) {}
+    virtual void transformChanged(Collider&, bool /*own*/) {}
     virtual void bodyChanged(Rigidbody&) {}
     virtual void colliderChanged(Collider&) {}
     virtual glm::vec3 velocity(const Rigidbody&) const { return {}; }

@@ -39,7 +39,7 @@ void Rigidbody::addForce(const glm::vec3& worldForce, ForceMode mode) { physicsB
 void Rigidbody::onAttach() { physicsBridge().attach(*this); }
 void Rigidbody::onDetach() { physicsBridge().detach(*this); }
 void Rigidbody::onActiveInHierarchyChanged(bool active) { physicsBridge().activeChanged(*this, active); }
-void Rigidbody::onTransformChanged() { physicsBridge().transformChanged(*this); }
+void Rigidbody::onTransformChanged(bool own) { physicsBridge().transformChanged(*this, own); }
 
 Collider::Collider(const Collider& o)
     : Component(o), enabled(o.enabled), isTrigger(o.isTrigger), takesRays(o.takesRays), center(o.center),
@@ -67,7 +67,7 @@ GameObject& Collider::hitObject() const
 void Collider::onAttach() { physicsBridge().attach(*this); }
 void Collider::onDetach() { physicsBridge().detach(*this); }
 void Collider::onActiveInHierarchyChanged(bool active) { physicsBridge().activeChanged(*this, active); }
-void Collider::onTransformChanged() { physicsBridge().transformChanged(*this); }
+void Collider::onTransformChanged(bool own) { physicsBridge().transformChanged(*this, own); }
 
 namespace {
 template <class T>

@@ -45,7 +45,7 @@ public:
     void onAttach() override;
     void onDetach() override;
     void onActiveInHierarchyChanged(bool active) override;
-    void onTransformChanged() override;
+    void onTransformChanged(bool own) override;
 };
 
 class Collider : public Component {
@@ -72,7 +72,7 @@ public:
     void onAttach() override;
     void onDetach() override;
     void onActiveInHierarchyChanged(bool active) override;
-    void onTransformChanged() override;
+    void onTransformChanged(bool own) override;
 };
 
 class BoxCollider : public Collider {

@@ -1,6 +1,9 @@
 #include "platform/ui/ui.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -29,68 +32,67 @@ void Binding::invoke(const Arg* extra) const
     throw MissingComponent("no " + type + " on \"" + o->name + "\" for \"" + operation + "\"");
 }
 
-template <>
-struct Codec<Binding> {
-    static void read(Binding& b, const json& j, LoadContext& c)
+void Codec<Binding>::read(Binding& b, const json& j, LoadContext& c)
+{
+    if (!j.is_object() || !j.contains("target") || !j.contains("type") || !j.contains("op"))
+        c.fail("a binding needs \"target\", \"type\" and \"op\"");
     {
-        if (!j.is_object() || !j.contains("target") || !j.contains("type") || !j.contains("op"))
-            c.fail("a binding needs \"target\", \"type\" and \"op\"");
-        {
-            LoadContext::Scope s(c, "target");
-            Codec<Handle<GameObject>>::read(b.target, j["target"], c);
-        }
-        {
-            LoadContext::Scope s(c, "type");
-            Codec<std::string>::read(b.type, j["type"], c);
-            if (!TypeRegistry::instance().find(b.type))
-                c.fail("unknown type \"" + b.type + "\"");
-        }
-        {
-            LoadContext::Scope s(c, "op");
-            Codec<std::string>::read(b.operation, j["op"], c);
-            if (!TypeRegistry::instance().find(b.type)->operation(b.operation))
-                c.fail(b.type + " has no operation \"" + b.operation + "\"");
-        }
-        b.arg = Arg{};
-        if (j.contains("arg")) {
-            LoadContext::Scope s(c, "arg");
-            const json& a = j["arg"];
-            if (a.is_number_integer())
-                b.arg = Arg::ofInt(a.get<long long>());
-            else if (a.is_number())
-                b.arg = Arg::ofFloat(a.get<double>());
-            else if (a.is_boolean()) {
-                b.arg.kind = ParamType::boolean;
-                b.arg.b = a.get<bool>();
-            } else if (a.is_string())
-                b.arg = Arg::ofString(a.get<std::string>());
-            else if (a.is_object() && a.contains("object")) {
-                b.arg.kind = ParamType::object;
-                LoadContext::Scope so(c, "object");
-                Codec<Handle<GameObject>>::read(b.arg.object, a["object"], c);
-            } else
-                c.fail("expected a number, string, true/false or {\"object\": path}");
-        }
-        for (auto it = j.begin(); it != j.end(); ++it)
-            if (it.key() != "target" && it.key() != "type" && it.key() != "op" && it.key() != "arg") {
-                LoadContext::Scope s(c, it.key());
-                c.fail("unknown binding field \"" + it.key() + "\"");
-            }
+        LoadContext::Scope s(c, "target");
+        Codec<Handle<GameObject>>::read(b.target, j["target"], c);
     }
-    static std::string print(const Binding& b, const PrintContext& p)
     {
-        return Codec<Handle<GameObject>>::print(b.target, p) + ":" + b.type + "." + b.operation;
+        LoadContext::Scope s(c, "type");
+        Codec<std::string>::read(b.type, j["type"], c);
+        if (!TypeRegistry::instance().find(b.type))
+            c.fail("unknown type \"" + b.type + "\"");
     }
-    static void remap(Binding& b, const RemapTable& t)
     {
-        Codec<Handle<GameObject>>::remap(b.target, t);
-        Codec<Handle<GameObject>>::remap(b.arg.object, t);
+        LoadContext::Scope s(c, "op");
+        Codec<std::string>::read(b.operation, j["op"], c);
+        if (!TypeRegistry::instance().find(b.type)->operation(b.operation))
+            c.fail(b.type + " has no operation \"" + b.operation + "\"");
     }
-};
+    b.arg = Arg{};
+    if (j.contains("arg")) {
+        LoadContext::Scope s(c, "arg");
+        const json& a = j["arg"];
+        if (a.is_number_integer())
+            b.arg = Arg::ofInt(a.get<long long>());
+        else if (a.is_number())
+            b.arg = Arg::ofFloat(a.get<double>());
+        else if (a.is_boolean()) {
+            b.arg.kind = ParamType::boolean;
+            b.arg.b = a.get<bool>();
+        } else if (a.is_string())
+            b.arg = Arg::ofString(a.get<std::string>());
+        else if (a.is_object() && a.contains("object")) {
+            b.arg.kind = ParamType::object;
+            LoadContext::Scope so(c, "object");
+            Codec<Handle<GameObject>>::read(b.arg.object, a["object"], c);
+        } else
+            c.fail("expected a number, string, true/false or {\"object\": path}");
+    }
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.key() != "target" && it.key() != "type" && it.key() != "op" && it.key() != "arg") {
+            LoadContext::Scope s(c, it.key());
+            c.fail("unknown binding field \"" + it.key() + "\"");
+        }
+}
+std::string Codec<Binding>::print(const Binding& b, const PrintContext& p)
+{
+    return Codec<Handle<GameObject>>::print(b.target, p) + ":" + b.type + "." + b.operation;
+}
+void Codec<Binding>::remap(Binding& b, const RemapTable& t)
+{
+    Codec<Handle<GameObject>>::remap(b.target, t);
+    Codec<Handle<GameObject>>::remap(b.arg.object, t);
+}
 
 // ---- rectangles ----
 float Canvas::scale() const
 {
+    if (!(referenceResolution.x > 0) || !(referenceResolution.y > 0))
+        return 1;
     const float sw = float(screen::width()) / referenceResolution.x;
     const float sh = float(screen::height()) / referenceResolution.y;
     // Blend in log space, so width and height matching meet in the middle.
@@ -98,65 +100,107 @@ float Canvas::scale() const
 }
 
 namespace {
-// The parent's rectangle in screen pixels; the canvas fills the screen.
-RectTransform::Rect parentScreenRect(const GameObject& o, float& scale)
+using Rect = RectTransform::Rect;
+using Affine = RectTransform::Affine;
+
+// The plane of a canvas: the screen in reference units, origin bottom-left.
+void canvasSpace(const Canvas& c, Rect& rect, Affine& toScreen)
 {
-    scale = 1;
+    const float k = c.scale();
+    rect = {glm::vec2(0.0f), glm::vec2(float(screen::width()), float(screen::height())) / k};
+    toScreen = {glm::mat2(k), glm::vec2(0.0f)};
+}
+
+// The rectangle and plane an element is placed in: its nearest ancestor that is an element or
+// a canvas. Outside any canvas the screen itself, one unit a pixel.
+void parentSpace(const GameObject& o, Rect& rect, Affine& toScreen)
+{
     for (const GameObject* p = o.parentPtr(); p; p = p->parentPtr()) {
         if (auto c = p->get<Canvas>()) {
-            scale = c->scale();
-            break;
+            canvasSpace(*c, rect, toScreen);
+            return;
+        }
+        if (auto rt = p->get<RectTransform>()) {
+            rect = rt->rect();
+            toScreen = rt->localToScreen();
+            return;
         }
     }
-    if (const GameObject* p = o.parentPtr()) {
-        if (auto prt = p->get<RectTransform>())
-            return prt->screenRect();
-        if (p->get<Canvas>())
-            return {glm::vec2(0.0f), glm::vec2(float(screen::width()), float(screen::height()))};
-    }
-    return {glm::vec2(0.0f), glm::vec2(float(screen::width()), float(screen::height()))};
+    rect = {glm::vec2(0.0f), glm::vec2(float(screen::width()), float(screen::height()))};
+    toScreen = {};
+}
+
+// Rotation about z and scale of the object, as they act on its plane.
+glm::mat2 planeLinear(const GameObject& o)
+{
+    const glm::mat3 r = glm::mat3_cast(o.localRotation());
+    const glm::vec3 s = o.localScale();
+    return glm::mat2(glm::vec2(r[0]) * s.x, glm::vec2(r[1]) * s.y);
 }
 } // namespace
 
 RectTransform::Rect RectTransform::rect() const
 {
-    // Size = anchor span of the parent plus sizeDelta, in reference units.
-    float scale = 1;
-    const Rect parent = parentScreenRect(gameObject(), scale);
-    const glm::vec2 span = (anchorMax - anchorMin) * (parent.size / scale);
-    const glm::vec2 size = span + sizeDelta;
+    Rect parent;
+    Affine unused;
+    if (auto c = gameObject().get<Canvas>()) {
+        canvasSpace(*c, parent, unused);
+        return parent;
+    }
+    parentSpace(gameObject(), parent, unused);
+    // Size = the anchors' span of the parent plus sizeDelta.
+    const glm::vec2 size = (anchorMax - anchorMin) * parent.size + sizeDelta;
     return {-pivot * size, size};
+}
+
+glm::vec2 RectTransform::anchorReference() const
+{
+    Rect parent;
+    Affine unused;
+    parentSpace(gameObject(), parent, unused);
+    // With split anchors the reference point is weighted by the pivot.
+    return parent.min + parent.size * (anchorMin + (anchorMax - anchorMin) * pivot);
+}
+
+RectTransform::Affine RectTransform::localToScreen() const
+{
+    Rect parent;
+    Affine toScreen;
+    if (auto c = gameObject().get<Canvas>()) {
+        canvasSpace(*c, parent, toScreen);
+        return toScreen;
+    }
+    parentSpace(gameObject(), parent, toScreen);
+    const glm::vec2 origin = anchorReference() + anchored();
+    return {toScreen.linear * planeLinear(gameObject()), toScreen.apply(origin)};
 }
 
 RectTransform::Rect RectTransform::screenRect() const
 {
-    float scale = 1;
-    const Rect parent = parentScreenRect(gameObject(), scale);
-    const Rect local = rect();
-    // The pivot sits at the anchors' reference point plus the anchored position; with split
-    // anchors the reference is weighted by the pivot.
-    const glm::vec2 anchorLo = parent.min + parent.size * anchorMin;
-    const glm::vec2 anchorHi = parent.min + parent.size * anchorMax;
-    const glm::vec2 ref = anchorLo + (anchorHi - anchorLo) * pivot;
-    const glm::vec2 pivotScreen = ref + anchored() * scale;
-    const glm::vec3 s = gameObject().localScale();
-    const glm::vec2 size = local.size * scale * glm::vec2(s.x, s.y);
-    return {pivotScreen - pivot * size, size};
+    const Rect r = rect();
+    const Affine m = localToScreen();
+    const glm::vec2 corners[4] = {m.apply(r.min), m.apply(r.max()), m.apply({r.min.x, r.max().y}),
+                                  m.apply({r.max().x, r.min.y})};
+    glm::vec2 lo = corners[0], hi = corners[0];
+    for (const glm::vec2& c : corners) {
+        lo = glm::min(lo, c);
+        hi = glm::max(hi, c);
+    }
+    return {lo, hi - lo};
 }
 
 bool RectTransform::screenPointToLocal(const glm::vec2& sp, Handle<GameObject> camera, glm::vec2& local) const
 {
     local = glm::vec2(0.0f);
-    if (camera.isSet() && !camera.get())
+    // Interfaces are screen overlays: a camera changes nothing, but one that was given and is
+    // gone makes the conversion fail.
+    if (camera.isSet() && !camera)
         return false;
-    float scale = 1;
-    parentScreenRect(gameObject(), scale);
-    const Rect r = screenRect();
-    const glm::vec3 s = gameObject().localScale();
-    if (scale == 0 || s.x == 0 || s.y == 0)
+    const Affine m = localToScreen();
+    const float det = glm::determinant(m.linear);
+    if (!std::isfinite(det) || std::abs(det) < 1e-12f)
         return false;
-    const glm::vec2 pivotScreen = r.min + pivot * r.size;
-    local = (sp - pivotScreen) / (scale * glm::vec2(s.x, s.y));
+    local = glm::inverse(m.linear) * (sp - m.offset);
     return true;
 }
 

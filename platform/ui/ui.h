@@ -28,8 +28,21 @@ struct Binding {
     void invoke(const Arg* extra = nullptr) const;
 };
 using Bindings = List<Binding>;
+// Bindings in content files: {"target": "path", "type": "T", "op": "name", "arg": ...}.
+template <>
+struct Codec<Binding> {
+    static void read(Binding& b, const json& j, LoadContext& c);
+    static std::string print(const Binding& b, const PrintContext& p);
+    static void remap(Binding& b, const RemapTable& t);
+};
 
 // Placement of an interface element inside its parent's rectangle (the canvas at the top).
+//
+// Coordinates: every element has its own plane whose origin is its pivot, in reference units
+// of its canvas. The object's local position (x, y) is the pivot's offset from the anchor
+// reference point in the parent's plane; its local scale and its rotation about z map its
+// plane into the parent's. A canvas's plane is the whole screen in reference units with its
+// origin at the bottom-left corner. Plain objects between two elements are transparent.
 class RectTransform : public Component {
 public:
     glm::vec2 anchorMin{0.5f};
@@ -47,12 +60,28 @@ public:
         glm::vec2 min{0.0f};
         glm::vec2 size{0.0f};
         glm::vec2 max() const { return min + size; }
+        glm::vec2 center() const { return min + size * 0.5f; }
+        bool contains(const glm::vec2& p) const
+        {
+            return p.x >= min.x && p.y >= min.y && p.x <= min.x + size.x && p.y <= min.y + size.y;
+        }
+    };
+    // A 2D affine map: p -> linear * p + offset.
+    struct Affine {
+        glm::mat2 linear{1.0f};
+        glm::vec2 offset{0.0f};
+        glm::vec2 apply(const glm::vec2& p) const { return linear * p + offset; }
     };
     Rect rect() const;
-    // Corners in screen pixels (origin bottom-left), with the canvas scale.
+    // The bounding box of the rectangle in screen pixels (origin bottom-left).
     Rect screenRect() const;
+    // Maps this rectangle's coordinates to screen pixels.
+    Affine localToScreen() const;
+    // The point in the parent's coordinates that the local position is measured from.
+    glm::vec2 anchorReference() const;
     // Screen point to the rectangle's local coordinates (relative to the pivot). False (with
-    // (0, 0)) when the point cannot be converted.
+    // (0, 0)) when the point cannot be converted: the camera given no longer exists, or the
+    // element is scaled flat.
     bool screenPointToLocal(const glm::vec2& screenPoint, Handle<GameObject> camera, glm::vec2& local) const;
 };
 
@@ -62,7 +91,9 @@ public:
     glm::vec2 referenceResolution{1280.0f, 720.0f};
     float matchWidthOrHeight = 0.5f; // 0: match width, 1: match height
     int sortOrder = 0;
-    float scale() const; // pixels per reference unit on the current screen
+    // Pixels per reference unit on the current screen: the width and height ratios blended
+    // geometrically by matchWidthOrHeight; 1 for a reference resolution that is not positive.
+    float scale() const;
 };
 
 class Text : public Component {

@@ -1,0 +1,219 @@
+#include "battle/gameManage.h"
+
+#include <string>
+
+#include "battle/Player.h"
+#include "battle/autoFireCD.h"
+#include "battle/btncontrol.h"
+#include "battle/control.h"
+#include "platform/ads/ads.h"
+#include "platform/core/content.h"
+#include "platform/core/log.h"
+#include "platform/core/prefs.h"
+#include "platform/core/registry.h"
+#include "platform/core/time.h"
+#include "platform/core/world.h"
+
+int gameManage::autoFCurrent = 0;
+
+namespace {
+const glm::quat noRotation{1, 0, 0, 0};
+const glm::vec3 roomPosition{0.0f, 0.4f, -4.9f};
+} // namespace
+
+void gameManage::onCreated()
+{
+    hr::AdService& ads = hr::AdService::instance();
+    if (!ads.isInitialized())
+        ads.initialize();
+}
+
+void gameManage::onStart()
+{
+    // Room: a stored index beyond the list builds room 0 and is left as stored.
+    int r = hr::Prefs::getInt("CurrentBg");
+    if (r >= allBgRef.count())
+        r = 0;
+    hr::GameObject* room = hr::instantiate(allBgRef[r], &gameObject(), false);
+    room->setPosition(roomPosition);
+
+    for (const auto& c : charObj)
+        c->setActive(false);
+    const int shown = hr::Prefs::getInt("CurrentPlayer");
+    charObj[shown]->setActive(true);
+    aniHead = charObj[shown]->get<Player>()->headAnimatorRef;
+
+    coinCount = hr::Prefs::getInt("coin");
+    coinsRead_ = true;
+    coinText->setText(std::to_string(coinCount));
+
+    gameObject().get<control>()->atkObj = atkObj;
+
+    buildBar();
+
+    // Items of character 0, whichever character is shown; other stored values leave them be.
+    for (int i = 0; i < partsObj.count(); ++i) {
+        const int owned = hr::Prefs::getInt("parts" + std::to_string(i));
+        if (owned == 1)
+            partsObj[i]->setActive(true);
+        else if (owned == 0)
+            partsObj[i]->setActive(false);
+    }
+
+    coinAni = coinText->gameObject().parent()->get<hr::Animator>();
+}
+
+void gameManage::buildBar()
+{
+    hr::GameObject* bar = btn->parentPtr();
+    for (int i = 0; i < atkObj.count(); ++i) {
+        hr::GameObject* item = hr::instantiate(*btn);
+        item->setParent(bar, true);
+        item->setLocalScale(glm::vec3(1.0f));
+        item->child("btnAtkObj")->get<btncontrol>()->atkObjNum = i;
+        btncontrol& unlock = *item->child("btnUnlock")->get<btncontrol>();
+        unlock.atkObjNum = i;
+        unlock.unlockPiece = atkObjPiece[i];
+        btncontrol& autoFire = *item->child("btnAutoFire")->get<btncontrol>();
+        autoFire.atkObjNum = i;
+        autoFire.autoFireCD = autoFireCD;
+        item->find("btnAtkObj/Image")->get<hr::Image>()->sprite = wqImage[i];
+        item->setActive(true);
+    }
+}
+
+void gameManage::onFixedStep()
+{
+    if (hr::Time::game() > timeTemp) {
+        timeTemp = static_cast<float>(hr::Time::game() + saveCD);
+        hr::Prefs::setInt("coin", coinCount);
+    }
+}
+
+void gameManage::saveCoins()
+{
+    // Before start-up has read the stored total, coinCount is not the player's: writing it
+    // would wipe their coins.
+    if (coinsRead_)
+        hr::Prefs::setInt("coin", coinCount);
+}
+
+// Leaving the battle (the scene is replaced and this object removed), losing focus (the system
+// may end the process without a word) and quitting keep every coin credited so far.
+void gameManage::onDisabled() { saveCoins(); }
+void gameManage::onApplicationFocus(bool focused)
+{
+    if (!focused)
+        saveCoins();
+}
+void gameManage::onApplicationQuit() { saveCoins(); }
+
+void gameManage::coinAdd(int coinCountAdd)
+{
+    aniHead->setTrigger("hit");
+    coinCount += coinCountAdd;
+    coinText->setText(std::to_string(coinCount));
+    coinAni->setTrigger("play");
+    const int pieces = coinCountAdd / 5 + 1;
+    for (int n = 0; n < pieces; ++n) {
+        // Looked up again for every piece; a missing template is a contained fault.
+        hr::GameObject* coin = hr::content::requireTemplate("FX/coin");
+        if (!coin)
+            throw hr::MissingReference("missing template \"FX/coin\"");
+        hr::Handle<hr::GameObject> from = hr::findWithTag("playerPoint");
+        hr::instantiate(*coin, from->position(), noRotation);
+    }
+}
+
+void gameManage::btnAtkObj(int num) { gameObject().get<control>()->objNum = num; }
+
+void gameManage::btnCharSelect()
+{
+    hr::AdService& ads = hr::AdService::instance();
+    if (ads.isFullscreenReady())
+        ads.showFullscreen();
+    // The live coin total is written when this scene's objects are removed (onDisabled).
+    hr::loadScene("charSelect");
+}
+
+void gameManage::getAtkObj(int num)
+{
+    getAtkObjUI->setActive(true);
+    getAtkObjUI->child("Image")->get<hr::Image>()->sprite = wqImage[num];
+}
+
+void gameManage::btnAutoFire(int num)
+{
+    openDO = false;
+    ++countAutoFire;
+    // A full-screen ad on every second use, shown or not the count starts again.
+    if (countAutoFire % 2 == 0) {
+        hr::log::info("ADSSSSSSSSSSSSSSSSSSS<<<<<<<<<<<<<<<<<<<< " + std::to_string(countAutoFire));
+        hr::AdService& ads = hr::AdService::instance();
+        if (ads.isFullscreenReady())
+            ads.showFullscreen();
+        countAutoFire = 0;
+    }
+
+    for (int i = 0; i < autoFirePoint.count(); ++i) {
+        const hr::Handle<hr::GameObject>& point = autoFirePoint[i];
+        if (!point->activeInHierarchy() || once || num == autoFCurrent)
+            continue;
+        once = true;
+        hr::GameObject* weapon = hr::instantiate(atkObj[num], point->position(), noRotation);
+        autoFCurrent = num;
+        ::autoFireCD& life = *weapon->get<::autoFireCD>();
+        life.autoCD = autoFireCD;
+        life.autoFirePoint = point;
+        life.startRoutine(life.waitAutoCD()); // hides the point at once
+        hr::log::info("Once for + " + std::to_string(num) + " and i is " + std::to_string(i));
+        hr::log::info("and once +is  True");
+        break;
+    }
+
+    for (const auto& point : autoFirePoint)
+        if (point->activeInHierarchy())
+            openDO = true;
+
+    if (!openDO) {
+        // Every point is taken: idle auto-fire buttons go off-screen with their clocks hidden;
+        // buttons still cooling down keep their clocks.
+        for (const auto& b : hr::findAllWithTag("btnAutoFire")) {
+            b->setLocalPosition(btncontrol::offScreen);
+            if (!b->get<btncontrol>()->autoDO)
+                b->parent()->child("timeText")->setActive(false);
+        }
+    }
+    once = false;
+}
+
+HR_REGISTER(gameManage)
+{
+    t.field("charObj", &gameManage::charObj);
+    t.field("atkObj", &gameManage::atkObj);
+    t.field("atkObjPiece", &gameManage::atkObjPiece);
+    t.field("wqImage", &gameManage::wqImage);
+    t.field("autoFirePoint", &gameManage::autoFirePoint);
+    t.field("btn", &gameManage::btn);
+    t.field("autoFireCD", &gameManage::autoFireCD);
+    t.field("coinText", &gameManage::coinText);
+    t.field("coinCount", &gameManage::coinCount);
+    t.field("saveCD", &gameManage::saveCD);
+    t.field("noMoneyUI", &gameManage::noMoneyUI);
+    t.field("getAtkObjUI", &gameManage::getAtkObjUI);
+    t.field("partsObj", &gameManage::partsObj);
+    t.field("coinAni", &gameManage::coinAni);
+    t.field("timeTemp", &gameManage::timeTemp);
+    t.field("aniHead", &gameManage::aniHead);
+    t.field("allBgRef", &gameManage::allBgRef);
+    t.field("countAutoFire", &gameManage::countAutoFire);
+    t.field("openDO", &gameManage::openDO);
+    t.field("once", &gameManage::once);
+    t.staticField("autoFCurrent", &gameManage::autoFCurrent);
+    t.op("coinAdd", &gameManage::coinAdd);
+    t.op("btnAtkObj", &gameManage::btnAtkObj);
+    t.op("btnCharSelect", &gameManage::btnCharSelect);
+    t.op("getAtkObj", &gameManage::getAtkObj);
+    t.op("btnAutoFire", &gameManage::btnAutoFire);
+    t.op("saveCoins", &gameManage::saveCoins);
+}

@@ -1,0 +1,148 @@
+#include "platform/app/app.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "platform/ads/ads.h"
+#include "platform/app/engine.h"
+#include "platform/app/options.h"
+#include "platform/app/runner.h"
+#include "platform/app/script.h"
+#include "platform/app/window_run.h"
+#include "platform/core/log.h"
+#include "platform/core/prefs.h"
+#include "platform/store/pref_store.h"
+#include "platform/store/store_backend.h"
+
+namespace hr {
+namespace {
+
+// A fresh store in a temporary file, removed when the run ends.
+struct TempStorePath {
+    std::string dir;
+    std::string path;
+    TempStorePath()
+    {
+        char tmpl[] = "/tmp/hitroom-XXXXXX";
+        if (char* d = mkdtemp(tmpl)) {
+            dir = d;
+            path = dir + "/progress.db";
+        }
+    }
+    ~TempStorePath()
+    {
+        if (dir.empty())
+            return;
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            std::remove((path + suffix).c_str());
+        rmdir(dir.c_str());
+    }
+};
+
+} // namespace
+
+int runApp(const std::vector<std::string>& args)
+{
+    std::string error;
+    std::optional<Options> parsed = parseOptions(args, error);
+    if (!parsed) {
+        std::fprintf(stderr, "hitroom: %s\n(see hitroom --help)\n", error.c_str());
+        return 2;
+    }
+    Options opt = *parsed;
+    if (opt.help) {
+        std::fputs(usageText().c_str(), stdout);
+        return 0;
+    }
+    if (opt.version) {
+        std::printf("%s\n", versionText());
+        return 0;
+    }
+
+    // The script is read and checked before anything else happens (nothing touches the store
+    // on a usage or script error).
+    std::vector<ScriptCommand> commands;
+    if (!opt.script.empty()) {
+        std::ifstream in(opt.script, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "hitroom: cannot read the script \"%s\"\n", opt.script.c_str());
+            return 2;
+        }
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        ScriptError se;
+        if (!parseScript(ss.str(), commands, se)) {
+            std::printf("%s\n", se.message().c_str());
+            return 2;
+        }
+    }
+
+    std::ofstream logFile;
+    if (!opt.log.empty()) {
+        logFile.open(opt.log, std::ios::binary | std::ios::trunc);
+        if (!logFile) {
+            std::fprintf(stderr, "hitroom: cannot write the log \"%s\"\n", opt.log.c_str());
+            return 2;
+        }
+        log::setSink([&logFile](log::Level level, std::string_view line) {
+            logFile << '[' << log::levelName(level) << "] " << line << '\n';
+            logFile.flush();
+        });
+    }
+
+    std::unique_ptr<TempStorePath> temp;
+    std::string storePath = opt.prefs;
+    if (storePath.empty()) {
+        if (opt.headless) {
+            temp = std::make_unique<TempStorePath>();
+            storePath = temp->path;
+        } else {
+            storePath = PrefStore::defaultPath();
+        }
+    }
+    PrefStore store;
+    store.open(storePath);
+    StoreBackend backend(store);
+    Prefs::setBackend(&backend);
+
+    int code = 0;
+    {
+        EngineOptions eo;
+        eo.seed = opt.seed;
+        eo.width = opt.width;
+        eo.height = opt.height;
+        Engine engine(eo);
+        AdService::instance().reset();
+        if (opt.headless) {
+            if (!engine.loadScene(opt.scene))
+                code = 3;
+            else {
+                HeadlessDriver driver(engine.world());
+                ScriptRunner runner(engine, driver, [](const std::string& l) { std::printf("%s\n", l.c_str()); std::fflush(stdout); },
+                                    opt.frameStep);
+                if (opt.script.empty()) {
+                    std::vector<ScriptCommand> tenSeconds{{0, "wait", {"10"}}};
+                    code = runner.run(tenSeconds);
+                } else {
+                    code = runner.run(commands);
+                }
+            }
+            engine.world().broadcastQuit();
+        } else {
+            code = runWindow(engine, opt, commands);
+        }
+        engine.world().unloadScene();
+    }
+    Prefs::setBackend(nullptr);
+    store.close();
+    if (!opt.log.empty())
+        log::setSink(nullptr);
+    return code;
+}
+
+} // namespace hr

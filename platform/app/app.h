@@ -1,0 +1,8 @@
+// The executable's entry: options, logging, the store, the engine, and a headless or window run.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace hr {
+int runApp(const std::vector<std::string>& args);
+} // namespace hr

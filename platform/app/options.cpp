@@ -1,0 +1,156 @@
+#include "platform/app/options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace hr {
+namespace {
+
+bool parseUnsigned(const std::string& s, std::uint64_t& out)
+{
+    if (s.empty())
+        return false;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool parseSize(const std::string& s, int& w, int& h)
+{
+    const auto x = s.find('x');
+    if (x == std::string::npos)
+        return false;
+    std::uint64_t a = 0, b = 0;
+    if (!parseUnsigned(s.substr(0, x), a) || !parseUnsigned(s.substr(x + 1), b))
+        return false;
+    // Anything from a small phone held sideways to a large desktop screen.
+    if (a < 64 || b < 64 || a > 16384 || b > 16384)
+        return false;
+    w = int(a);
+    h = int(b);
+    return true;
+}
+
+bool parseSeconds(const std::string& s, double& out)
+{
+    if (s.empty())
+        return false;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out) && out > 0 && out <= 1;
+}
+
+} // namespace
+
+const char* versionText() { return "hitroom " HITROOM_VERSION; }
+
+std::string usageText()
+{
+    return R"(usage:
+  hitroom --headless [--scene NAME] [--script FILE] [--seed N] [--prefs PATH]
+          [--size WxH] [--frame-step SECONDS] [--log FILE]
+  hitroom [--scene NAME] [--script FILE] [--seed N] [--prefs PATH] [--size WxH]
+          [--fullscreen] [--screenshot FILE] [--record FILE] [--ads on|off]
+  hitroom --help | --version
+
+options:
+  --headless            run without a window (tests, automation, replays)
+  --scene NAME          start scene: boot (default), charSelect, game, preview
+  --script FILE         run a script of timed inputs and queries (commands below)
+  --seed N              seed of the game's random numbers (default 1)
+  --prefs PATH          the saved-progress store to use (headless default: a fresh temporary one)
+  --size WxH            window or screen size in pixels (default 1280x720)
+  --frame-step SECONDS  length of a headless frame (default 1/60)
+  --log FILE            debug-log lines go to FILE instead of standard output
+  --fullscreen          full screen window
+  --screenshot FILE     write a PNG of the last frame (or at a script's screenshot step)
+  --record FILE         record this session's inputs as a replayable script
+  --ads on|off          the local advertising provider (default on)
+  --help                this text
+  --version             the version
+
+script commands (one a line, # comments, times in seconds of game time):
+  wait S | frames N | step DT
+  down X Y | move X Y | up X Y | tap X Y | tap-at PATH      (window pixels, origin top-left)
+  key down NAME | key up NAME | pad down a | pad up a | stick X Y
+  click PATH | call PATH OPERATION [ARG]
+  focus lost | focus gained | timescale X
+  ad ready rewarded on|off | ad ready fullscreen on|off | ad finish completed|skipped | ad close
+  set pref KEY VALUE
+  print pref KEY | print label PATH | print active PATH | print position PATH | print local PATH
+  print screen PATH | print field PATH TYPE FIELD | print count TAG | print tree | print ads
+  expect pref KEY VALUE | expect label PATH TEXT | expect active PATH true|false | expect count TAG N
+  screenshot FILE | quit
+
+exit codes: 0 script ended, 1 expect failed, 2 usage or script error, 3 content cannot be loaded
+)";
+}
+
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error)
+{
+    Options o;
+    auto value = [&](std::size_t& i, const std::string& name) -> std::optional<std::string> {
+        if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].rfind("--", 0) == 0) {
+            error = "option " + name + " needs a value";
+            return std::nullopt;
+        }
+        return args[++i];
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--headless")
+            o.headless = true;
+        else if (a == "--help" || a == "-h")
+            o.help = true;
+        else if (a == "--version")
+            o.version = true;
+        else if (a == "--fullscreen")
+            o.fullscreen = true;
+        else if (a == "--scene" || a == "--script" || a == "--seed" || a == "--prefs" || a == "--size" ||
+                 a == "--frame-step" || a == "--log" || a == "--screenshot" || a == "--record" || a == "--ads") {
+            auto v = value(i, a);
+            if (!v)
+                return std::nullopt;
+            if (a == "--scene")
+                o.scene = *v;
+            else if (a == "--script")
+                o.script = *v;
+            else if (a == "--prefs")
+                o.prefs = *v;
+            else if (a == "--log")
+                o.log = *v;
+            else if (a == "--screenshot")
+                o.screenshot = *v;
+            else if (a == "--record")
+                o.record = *v;
+            else if (a == "--seed") {
+                if (!parseUnsigned(*v, o.seed)) {
+                    error = "--seed needs a whole number, not \"" + *v + "\"";
+                    return std::nullopt;
+                }
+            } else if (a == "--size") {
+                if (!parseSize(*v, o.width, o.height)) {
+                    error = "--size needs WxH with each side from 64 to 16384 pixels, not \"" + *v + "\"";
+                    return std::nullopt;
+                }
+                o.sizeGiven = true;
+            } else if (a == "--frame-step") {
+                if (!parseSeconds(*v, o.frameStep)) {
+                    error = "--frame-step needs seconds above 0 and at most 1, not \"" + *v + "\"";
+                    return std::nullopt;
+                }
+                o.frameStepGiven = true;
+            } else if (a == "--ads") {
+                if (*v != "on" && *v != "off") {
+                    error = "--ads needs on or off, not \"" + *v + "\"";
+                    return std::nullopt;
+                }
+                o.ads = *v == "on";
+            }
+        } else {
+            error = "unknown option \"" + a + "\"";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+} // namespace hr

@@ -1,0 +1,27 @@
+// Scripts of the headless runner: one command a line, read and checked before anything runs.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace hr {
+
+struct ScriptCommand {
+    int line = 0;
+    std::string name;              // "wait", "print", "ad", ...
+    std::vector<std::string> args; // words after the name, quotes removed
+};
+
+struct ScriptError {
+    int line = 0;
+    std::string what;
+    std::string message() const { return "script error: " + std::to_string(line) + ": " + what; }
+};
+
+// Splits a line into words; double quotes group words with spaces. False on an open quote.
+bool splitWords(const std::string& line, std::vector<std::string>& words);
+// Reads a whole script; on the first bad line fills `error` and returns false.
+bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, ScriptError& error);
+// Whether a command runs frames (or is an input command), ending the set-up before the first frame.
+bool runsFrames(const ScriptCommand& c);
+
+} // namespace hr

@@ -1,0 +1,199 @@
+// One step: forces in, Bullet's step, swept detection for fast bodies, then the new touching pairs.
+#include "platform/physics/world_impl.h"
+
+#include <algorithm>
+
+namespace hr::phys {
+
+namespace {
+
+// Sweeps a fast body's sphere over the motion of the step: the first surface it would have met.
+class SweepCallback final : public btCollisionWorld::ClosestConvexResultCallback {
+public:
+    SweepCallback(const PhysicsWorld::Impl& w, std::uint32_t body, const btVector3& from, const btVector3& to)
+        : ClosestConvexResultCallback(from, to), w_(w), body_(body), motion_(to - from)
+    {
+        m_collisionFilterGroup = groupDynamic;
+        m_collisionFilterMask = groupDynamic | groupKinematic | groupStatic;
+    }
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        if (!ClosestConvexResultCallback::needsCollision(proxy))
+            return false;
+        const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const BodyRec& b = w_.bodies.recs[body_];
+        auto i = w_.info(other);
+        return other->hasContactResponse() && i.owner != body_ && (b.meetBits & i.layerBits) != 0 &&
+               b.rb->checkCollideWith(other);
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override
+    {
+        int child = r.m_localShapeInfo != nullptr ? r.m_localShapeInfo->m_triangleIndex : -1;
+        std::uint32_t c = w_.colliderAt(r.m_hitCollisionObject, child);
+        if (c == none || !w_.collidersMeet(w_.bodies.recs[body_].sweepCollider, c))
+            return m_closestHitFraction;
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        if (n.dot(motion_) >= 0)
+            return m_closestHitFraction;  // moving away or along: nothing to stop
+        // A surface touched from the start is the discrete contacts' business; stopping there would stick.
+        if (r.m_hitFraction * motion_.length() < 0.05f * w_.bodies.recs[body_].sweepRadius)
+            return m_closestHitFraction;
+        hit = c;
+        return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+
+    std::uint32_t hit = none;
+
+private:
+    const PhysicsWorld::Impl& w_;
+    std::uint32_t body_;
+    btVector3 motion_;
+};
+
+} // namespace
+
+void PhysicsWorld::Impl::beforeStep(float h)
+{
+    for (BodyRec& b : bodies.recs) {
+        if (!b.live)
+            continue;
+        btRigidBody& rb = *b.rb;
+        if (!b.kinematic) {
+            glm::vec3 dv = b.pendingForce * h / b.mass + b.pendingVelocity;
+            if (dv != glm::vec3{0.0f}) {
+                rb.setLinearVelocity(rb.getLinearVelocity() + toBt(dv));
+                rb.activate(true);
+            }
+            b.stepStart = rb.getWorldTransform().getOrigin();
+        }
+        b.pendingForce = glm::vec3{0.0f};
+        b.pendingVelocity = glm::vec3{0.0f};
+        for (std::uint32_t cs : b.colliders) {
+            ColliderRec& c = colliders.recs[cs];
+            if (c.desc.trigger && c.inWorld)
+                c.object->setWorldTransform(colliderWorld(c));
+        }
+    }
+}
+
+void PhysicsWorld::Impl::sweepContinuous()
+{
+    for (std::uint32_t slot = 0; slot < bodies.recs.size(); ++slot) {
+        BodyRec& b = bodies.recs[slot];
+        if (!b.live || !b.continuous || b.kinematic || b.sweepCollider == none || !b.rb->isActive())
+            continue;
+        btRigidBody& rb = *b.rb;
+        btVector3 from = b.stepStart;
+        btVector3 to = rb.getWorldTransform().getOrigin();
+        if ((to - from).length2() <= b.sweepRadius * b.sweepRadius)
+            continue;  // moved less than its own size: the discrete contacts cannot miss
+        SweepCallback sweep(*this, slot, from, to);
+        btSphereShape sphere(b.sweepRadius);
+        const btMatrix3x3& basis = rb.getWorldTransform().getBasis();
+        world.convexSweepTest(&sphere, btTransform(basis, from), btTransform(basis, to), sweep);
+        if (!sweep.hasHit() || sweep.hit == none)
+            continue;
+        // Back to where it met the surface; the next step's contacts push it (and what it hit).
+        btTransform t = rb.getWorldTransform();
+        t.setOrigin(from.lerp(to, sweep.m_closestHitFraction));
+        rb.setWorldTransform(t);
+        rb.setInterpolationWorldTransform(t);
+        world.updateSingleAabb(&rb);
+        swept.push_back({b.sweepCollider, sweep.hit, sweep.m_hitPointWorld, sweep.m_hitNormalWorld});
+    }
+}
+
+void PhysicsWorld::Impl::addFound(std::uint32_t c0, std::uint32_t c1, const btVector3& on0, const btVector3& on1,
+                                  const btVector3& normalToward0, float distance)
+{
+    if (c0 == none || c1 == none || c0 == c1)
+        return;
+    const ColliderRec& r0 = colliders.recs[c0];
+    const ColliderRec& r1 = colliders.recs[c1];
+    if (!r0.live || !r1.live || !r0.desc.enabled || !r1.desc.enabled)
+        return;
+    if (r0.desc.trigger && r1.desc.trigger)
+        return;
+    if ((r0.body != none && r0.body == r1.body) || !collidersMeet(c0, c1))
+        return;
+    FoundPoint f;
+    f.trigger = r0.desc.trigger || r1.desc.trigger;
+    bool zeroIsA = f.trigger ? r0.desc.trigger : r0.serial < r1.serial;
+    f.key = r0.serial < r1.serial ? PairKey{r0.serial, r1.serial} : PairKey{r1.serial, r0.serial};
+    f.a = zeroIsA ? c0 : c1;
+    f.b = zeroIsA ? c1 : c0;
+    f.penetrating = distance <= 0.0f;
+    f.point.position = toGlm((on0 + on1) * 0.5f);
+    f.point.normal = toGlm(zeroIsA ? normalToward0 : -normalToward0);
+    f.point.separation = distance;
+    found.push_back(f);
+}
+
+void PhysicsWorld::Impl::collectContacts()
+{
+    found.clear();
+    const int manifolds = dispatcher.getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        for (int p = 0; p < m->getNumContacts(); ++p) {
+            const btManifoldPoint& pt = m->getContactPoint(p);
+            addFound(colliderAt(m->getBody0(), pt.m_index0), colliderAt(m->getBody1(), pt.m_index1),
+                     pt.getPositionWorldOnA(), pt.getPositionWorldOnB(), pt.m_normalWorldOnB, pt.getDistance());
+        }
+    }
+    for (const SweptHit& s : swept)
+        addFound(s.mover, s.hit, s.point, s.point, s.normal, 0.0f);  // they touch at the point of impact
+    swept.clear();
+
+    std::stable_sort(found.begin(), found.end(), [](const FoundPoint& x, const FoundPoint& y) { return x.key < y.key; });
+
+    // A pair begins touching at a point at distance <= 0 and goes on touching while any of its
+    // points lingers: Bullet keeps points a little beyond contact, and begins must not flicker.
+    std::vector<PairKey>& next = nextTouching;
+    next.clear();
+    for (std::size_t i = 0; i < found.size();) {
+        std::size_t end = i;
+        bool penetrating = false;
+        while (end < found.size() && found[end].key == found[i].key)
+            penetrating |= found[end++].penetrating;
+        const FoundPoint& first = found[i];
+        bool was = std::binary_search(touching.begin(), touching.end(), first.key);
+        if (penetrating || was)
+            next.push_back(first.key);
+        if (penetrating && !was) {
+            ContactEvent e;
+            e.kind = first.trigger ? EventKind::triggerEntered : EventKind::collisionBegan;
+            e.a = colliders.handle<ColliderTag>(first.a);
+            e.b = colliders.handle<ColliderTag>(first.b);
+            e.userA = colliders.recs[first.a].desc.userId;
+            e.userB = colliders.recs[first.b].desc.userId;
+            for (std::size_t k = i; k < end && e.pointCount < e.pointStore.size(); ++k)
+                e.pointStore[e.pointCount++] = found[k].point;
+            events.push_back(e);
+        }
+        i = end;
+    }
+    touching.swap(next);
+}
+
+// ---------------------------------------------------------------- PhysicsWorld
+
+void PhysicsWorld::step(float h)
+{
+    Impl& w = *impl_;
+    w.events.clear();
+    if (!(h > 0.0f))
+        return;
+    if (w.filterDirty)
+        w.refilter();
+    w.beforeStep(h);
+    w.fitSprings(h);
+    w.world.stepSimulation(h, 0, h);
+    w.sweepContinuous();
+    w.collectContacts();
+}
+
+} // namespace hr::phys

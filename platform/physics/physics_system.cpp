@@ -1,0 +1,534 @@
+#include "platform/physics/physics_system.h"
+
+#include <algorithm>
+
+#include <glm/gtx/quaternion.hpp>
+
+#include "platform/app/engine.h"
+#include "platform/core/content.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+
+namespace hr {
+namespace {
+
+std::uint64_t packUser(const Entity& e) { return (std::uint64_t(e.slot()) << 32) | e.generation(); }
+
+Collider* unpackCollider(std::uint64_t id)
+{
+    Entity* e = Entity::lookup(std::uint32_t(id >> 32), std::uint32_t(id & 0xffffffffu));
+    return dynamic_cast<Collider*>(e);
+}
+
+phys::Pose worldPose(const GameObject& o) { return {o.position(), o.rotation()}; }
+
+bool liveAndActive(const Component& c)
+{
+    return c.attached() && !c.removalPending() && c.gameObject().activeInHierarchy() && !c.gameObject().removalPending();
+}
+
+// Game layers: projectiles do not meet weapons, each other, casings, coins and effects.
+constexpr int kWeapons = 2, kProjectiles = 3, kCasings = 4, kCoins = 5;
+
+} // namespace
+
+PhysicsSystem::PhysicsSystem() : world_(std::make_unique<phys::PhysicsWorld>())
+{
+    applyLayerSettings();
+    setPhysicsBridge(this);
+}
+
+PhysicsSystem::~PhysicsSystem()
+{
+    if (&physicsBridge() == this)
+        setPhysicsBridge(nullptr);
+}
+
+void PhysicsSystem::applyLayerSettings()
+{
+    for (int a = 0; a < phys::layerCount; ++a)
+        for (int b = 0; b < phys::layerCount; ++b)
+            world_->setLayersMeet(a, b, true);
+    for (int other : {kWeapons, kProjectiles, kCasings, kCoins})
+        world_->setLayersMeet(kProjectiles, other, false);
+    world_->setLayersMeet(kCoins, kCoins, false);
+    world_->setLayersMeet(kCasings, kCoins, false);
+    // A scene may list further pairs that do not meet: "settings": {"layersApart": [[a, b], ...]}.
+    const auto& s = content::sceneSettings();
+    if (s.contains("layersApart") && s["layersApart"].is_array())
+        for (const auto& p : s["layersApart"])
+            if (p.is_array() && p.size() == 2 && p[0].is_number_integer() && p[1].is_number_integer()) {
+                const int a = p[0].get<int>(), b = p[1].get<int>();
+                if (a >= 0 && a < phys::layerCount && b >= 0 && b < phys::layerCount)
+                    world_->setLayersMeet(a, b, false);
+            }
+}
+
+void PhysicsSystem::sceneLoaded() { applyLayerSettings(); }
+
+PhysicsSystem::BodyEntry* PhysicsSystem::body(const Rigidbody& rb)
+{
+    auto it = bodies_.find(&rb);
+    return it == bodies_.end() ? nullptr : &it->second;
+}
+const PhysicsSystem::BodyEntry* PhysicsSystem::body(const Rigidbody& rb) const
+{
+    auto it = bodies_.find(&rb);
+    return it == bodies_.end() ? nullptr : &it->second;
+}
+PhysicsSystem::ColliderEntry* PhysicsSystem::collider(const Collider& c)
+{
+    auto it = colliders_.find(&c);
+    return it == colliders_.end() ? nullptr : &it->second;
+}
+
+// ---------------------------------------------------------------- bodies
+void PhysicsSystem::createBody(Rigidbody& rb)
+{
+    if (body(rb) || !liveAndActive(rb))
+        return;
+    const GameObject& o = rb.gameObject();
+    phys::BodyDesc d;
+    d.pose = worldPose(o);
+    d.mass = rb.mass > 0 ? rb.mass : 1.0f;
+    d.kinematic = rb.isKinematic;
+    d.gravity = rb.useGravity;
+    d.linearDamping = rb.drag;
+    d.angularDamping = rb.angularDrag;
+    d.continuous = rb.continuous;
+    d.linearVelocity = o.forward() * rb.initialSpeed;
+    BodyEntry e{Handle<Rigidbody>(&rb), world_->createBody(d)};
+    bodies_[&rb] = e;
+    if (rb.isKinematic)
+        kinematic_.push_back(Handle<Rigidbody>(&rb));
+    // Colliders already in the world under this object now belong to the body.
+    std::vector<Collider*> mine;
+    std::vector<const GameObject*> stack{&o};
+    while (!stack.empty()) {
+        const GameObject* g = stack.back();
+        stack.pop_back();
+        for (const auto& c : g->components())
+            if (auto* col = dynamic_cast<Collider*>(c.get()))
+                mine.push_back(col);
+        for (const GameObject* ch : g->children())
+            stack.push_back(ch);
+    }
+    for (Collider* col : mine) {
+        if (col->attachedRigidbody().get() != &rb)
+            continue;
+        if (ColliderEntry* ce = collider(*col)) {
+            ce->owner = Handle<Rigidbody>(&rb);
+            world_->attachCollider(ce->id, e.id, relativePose(*col, &rb));
+        } else {
+            createCollider(*col);
+        }
+    }
+}
+
+void PhysicsSystem::destroyBody(Rigidbody& rb, bool keepColliders)
+{
+    BodyEntry* e = body(rb);
+    if (!e)
+        return;
+    // Joints on the body go with it.
+    for (auto it = joints_.begin(); it != joints_.end();) {
+        const Joint* j = it->first;
+        const bool involved = &j->gameObject() == &rb.gameObject() || j->connectedBody.get() == &rb;
+        if (involved) {
+            for (auto id : it->second.ids)
+                world_->removeJoint(id);
+            pendingJoints_.push_back(it->second.j);
+            it = joints_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (keepColliders) {
+        world_->removeBody(e->id);
+        for (auto& [c, ce] : colliders_)
+            if (ce.owner.get() == &rb) {
+                ce.owner.reset();
+                if (Collider* col = ce.c.get())
+                    world_->setColliderPose(ce.id, relativePose(*col, nullptr));
+            }
+    } else {
+        for (auto it = colliders_.begin(); it != colliders_.end();) {
+            if (it->second.owner.get() == &rb)
+                it = colliders_.erase(it);
+            else
+                ++it;
+        }
+        world_->destroyBody(e->id);
+    }
+    std::erase_if(kinematic_, [&](const Handle<Rigidbody>& h) { return h.get() == &rb || !h.get(); });
+    bodies_.erase(&rb);
+}
+
+void PhysicsSystem::attach(Rigidbody& rb) { createBody(rb); }
+
+void PhysicsSystem::detach(Rigidbody& rb)
+{
+    // The component alone was removed: its colliders stay as static ones.
+    destroyBody(rb, !rb.gameObject().removalPending());
+}
+
+void PhysicsSystem::activeChanged(Rigidbody& rb, bool active)
+{
+    if (active)
+        createBody(rb);
+    else
+        destroyBody(rb, false);
+}
+
+void PhysicsSystem::transformChanged(Rigidbody& rb, bool own)
+{
+    if (writingBack_)
+        return;
+    BodyEntry* e = body(rb);
+    if (!e)
+        return;
+    // A dynamic body moves in world space whatever its parent does; setting its own position
+    // moves it there. Kinematic bodies follow their transform in every step anyway.
+    if (own || rb.isKinematic)
+        world_->setPose(e->id, worldPose(rb.gameObject()));
+}
+
+void PhysicsSystem::bodyChanged(Rigidbody& rb)
+{
+    BodyEntry* e = body(rb);
+    if (!e)
+        return;
+    if (world_->isKinematic(e->id) != rb.isKinematic) {
+        world_->setKinematic(e->id, rb.isKinematic);
+        if (rb.isKinematic)
+            kinematic_.push_back(Handle<Rigidbody>(&rb));
+        else
+            std::erase_if(kinematic_, [&](const Handle<Rigidbody>& h) { return h.get() == &rb || !h.get(); });
+    }
+    world_->setGravityEnabled(e->id, rb.useGravity);
+}
+
+glm::vec3 PhysicsSystem::velocity(const Rigidbody& rb) const
+{
+    const BodyEntry* e = body(rb);
+    return e ? world_->linearVelocity(e->id) : glm::vec3(0.0f);
+}
+void PhysicsSystem::setVelocity(Rigidbody& rb, const glm::vec3& v)
+{
+    if (BodyEntry* e = body(rb))
+        world_->setLinearVelocity(e->id, v);
+}
+glm::vec3 PhysicsSystem::angularVelocity(const Rigidbody& rb) const
+{
+    const BodyEntry* e = body(rb);
+    return e ? world_->angularVelocity(e->id) : glm::vec3(0.0f);
+}
+void PhysicsSystem::setAngularVelocity(Rigidbody& rb, const glm::vec3& v)
+{
+    if (BodyEntry* e = body(rb))
+        world_->setAngularVelocity(e->id, v);
+}
+
+void PhysicsSystem::addForce(Rigidbody& rb, const glm::vec3& f, ForceMode mode)
+{
+    BodyEntry* e = body(rb);
+    if (!e)
+        return;
+    const float m = world_->mass(e->id);
+    const float h = float(Time::fixedStep());
+    switch (mode) {
+    case ForceMode::force:
+        world_->addForce(e->id, f, phys::ForceMode::continuous);
+        break;
+    case ForceMode::impulse:
+        world_->addForce(e->id, f / (m > 0 ? m : 1.0f), phys::ForceMode::velocityChange);
+        break;
+    case ForceMode::velocityChange:
+        world_->addForce(e->id, f, phys::ForceMode::velocityChange);
+        break;
+    case ForceMode::acceleration:
+        world_->addForce(e->id, f * h, phys::ForceMode::velocityChange);
+        break;
+    }
+}
+
+// ---------------------------------------------------------------- colliders
+glm::vec3 PhysicsSystem::shapeScale(const Collider& c) const { return glm::abs(c.gameObject().lossyScale()); }
+
+phys::Pose PhysicsSystem::relativePose(const Collider& c, const Rigidbody* rb) const
+{
+    const GameObject& o = c.gameObject();
+    const glm::vec3 centerWorld = o.position() + o.rotation() * (c.center * o.lossyScale());
+    if (!rb)
+        return {centerWorld, o.rotation()};
+    const GameObject& bo = rb->gameObject();
+    const glm::quat inv = glm::inverse(bo.rotation());
+    return {inv * (centerWorld - bo.position()), glm::normalize(inv * o.rotation())};
+}
+
+phys::ColliderDesc PhysicsSystem::describe(const Collider& c) const
+{
+    phys::ColliderDesc d;
+    if (auto* b = dynamic_cast<const BoxCollider*>(&c))
+        d.shape = phys::Shape::box(b->size * 0.5f);
+    else if (auto* s = dynamic_cast<const SphereCollider*>(&c))
+        d.shape = phys::Shape::sphere(s->radius);
+    else if (auto* k = dynamic_cast<const CapsuleCollider*>(&c))
+        d.shape = phys::Shape::capsule(k->radius, std::max(k->height, 2 * k->radius));
+    d.scale = shapeScale(c);
+    d.trigger = c.isTrigger;
+    d.takesRays = c.takesRays;
+    d.enabled = c.enabled;
+    d.layer = std::clamp(c.gameObject().layer, 0, phys::layerCount - 1);
+    d.userId = packUser(c);
+    d.friction = c.friction;
+    d.restitution = c.bounciness;
+    return d;
+}
+
+void PhysicsSystem::createCollider(Collider& c)
+{
+    if (collider(c) || !liveAndActive(c))
+        return;
+    Rigidbody* rb = c.attachedRigidbody().get();
+    BodyEntry* be = rb ? body(*rb) : nullptr;
+    phys::ColliderDesc d = describe(c);
+    d.pose = relativePose(c, be ? rb : nullptr);
+    // A capsule along x or z turns its pose so the shape's own y runs along that axis.
+    if (auto* k = dynamic_cast<const CapsuleCollider*>(&c)) {
+        if (k->direction == 0)
+            d.pose.rotation = d.pose.rotation * glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1));
+        else if (k->direction == 2)
+            d.pose.rotation = d.pose.rotation * glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0));
+    }
+    ColliderEntry e{Handle<Collider>(&c), world_->createCollider(be ? be->id : phys::BodyId{}, d),
+                    be ? Handle<Rigidbody>(rb) : Handle<Rigidbody>()};
+    colliders_[&c] = e;
+}
+
+void PhysicsSystem::destroyCollider(Collider& c)
+{
+    ColliderEntry* e = collider(c);
+    if (!e)
+        return;
+    world_->destroyCollider(e->id);
+    colliders_.erase(&c);
+}
+
+void PhysicsSystem::placeCollider(Collider& c, ColliderEntry& e)
+{
+    phys::Pose p = relativePose(c, e.owner.get());
+    if (auto* k = dynamic_cast<const CapsuleCollider*>(&c)) {
+        if (k->direction == 0)
+            p.rotation = p.rotation * glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1));
+        else if (k->direction == 2)
+            p.rotation = p.rotation * glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0));
+    }
+    world_->setColliderPose(e.id, p);
+    world_->setColliderScale(e.id, shapeScale(c));
+}
+
+void PhysicsSystem::attach(Collider& c) { createCollider(c); }
+void PhysicsSystem::detach(Collider& c) { destroyCollider(c); }
+
+void PhysicsSystem::activeChanged(Collider& c, bool active)
+{
+    if (active)
+        createCollider(c);
+    else
+        destroyCollider(c);
+}
+
+void PhysicsSystem::transformChanged(Collider& c, bool own)
+{
+    if (writingBack_)
+        return;
+    ColliderEntry* e = collider(c);
+    if (!e)
+        return;
+    // On a body, only a move of the collider's own object (or one between it and the body)
+    // changes its place on the body.
+    Rigidbody* rb = e->owner.get();
+    if (rb && !own && &c.gameObject() == &rb->gameObject())
+        return;
+    placeCollider(c, *e);
+}
+
+void PhysicsSystem::colliderChanged(Collider& c)
+{
+    if (ColliderEntry* e = collider(c))
+        world_->setColliderEnabled(e->id, c.enabled);
+}
+
+// ---------------------------------------------------------------- joints
+void PhysicsSystem::attach(Joint& j) { pendingJoints_.push_back(Handle<Joint>(&j)); }
+
+void PhysicsSystem::detach(Joint& j) { destroyJoint(j); }
+
+void PhysicsSystem::destroyJoint(Joint& j)
+{
+    auto it = joints_.find(&j);
+    if (it == joints_.end())
+        return;
+    for (auto id : it->second.ids)
+        world_->removeJoint(id);
+    joints_.erase(it);
+}
+
+void PhysicsSystem::createJoint(Joint& j)
+{
+    if (joints_.count(&j) || !liveAndActive(j))
+        return;
+    Rigidbody* a = j.gameObject().get<Rigidbody>().get();
+    Rigidbody* b = j.connectedBody.get();
+    BodyEntry* ea = a ? body(*a) : nullptr;
+    BodyEntry* eb = b ? body(*b) : nullptr;
+    if (!ea || (b && !eb))
+        return;
+    const GameObject& oa = a->gameObject();
+    // The joint frame: at the anchor, its x along the axis, both bodies as they stand now.
+    const glm::vec3 axis = glm::length(j.axis) > 1e-6f ? glm::normalize(j.axis) : glm::vec3(1, 0, 0);
+    const glm::quat frameRotA = glm::rotation(glm::vec3(1, 0, 0), axis);
+    phys::Pose fa{j.anchor, frameRotA};
+    const glm::vec3 anchorWorld = oa.position() + oa.rotation() * j.anchor;
+    const glm::quat frameWorld = oa.rotation() * frameRotA;
+    phys::Pose fb{anchorWorld, frameWorld};
+    if (b) {
+        const GameObject& ob = b->gameObject();
+        const glm::quat inv = glm::inverse(ob.rotation());
+        fb = {inv * (anchorWorld - ob.position()), glm::normalize(inv * frameWorld)};
+    }
+    JointEntry e{Handle<Joint>(&j), {}};
+    if (j.kind == 1) {
+        const float lim = glm::radians(j.swingLimit);
+        // Hinge turns about the frames' z: point that along the axis instead.
+        const glm::quat toZ = glm::rotation(glm::vec3(0, 0, 1), glm::vec3(1, 0, 0));
+        phys::Pose ha{fa.position, fa.rotation * toZ}, hb{fb.position, fb.rotation * toZ};
+        e.ids.push_back(world_->addHingeJoint(ea->id, eb ? eb->id : phys::BodyId{}, ha, hb, -lim, lim));
+    } else if (j.kind == 2) {
+        phys::SpringParams sp;
+        sp.angularStiffness = 1e5f;
+        sp.angularDamping = 100;
+        e.ids.push_back(world_->addSpringJoint(ea->id, eb ? eb->id : phys::BodyId{}, fa, fb, sp));
+    } else {
+        phys::ConeTwistLimits l;
+        l.swing1 = l.swing2 = glm::radians(j.swingLimit);
+        l.twist = glm::radians(j.twistLimit);
+        e.ids.push_back(world_->addConeTwistJoint(ea->id, eb ? eb->id : phys::BodyId{}, fa, fb, l));
+    }
+    if (j.spring > 0 && j.kind != 2) {
+        phys::SpringParams sp;
+        sp.angularStiffness = j.spring;
+        sp.angularDamping = j.damper;
+        sp.lockLinear = false;
+        e.ids.push_back(world_->addSpringJoint(ea->id, eb ? eb->id : phys::BodyId{}, fa, fb, sp));
+    }
+    joints_[&j] = e;
+}
+
+// ---------------------------------------------------------------- the step
+void PhysicsSystem::physicsStep(double h)
+{
+    if (!pendingJoints_.empty()) {
+        auto pending = std::exchange(pendingJoints_, {});
+        for (auto& hj : pending)
+            if (Joint* j = hj.get()) {
+                createJoint(*j);
+                if (!joints_.count(j) && liveAndActive(*j))
+                    pendingJoints_.push_back(hj);
+            }
+    }
+    std::erase_if(kinematic_, [](const Handle<Rigidbody>& h) { return !h.get(); });
+    for (auto& hk : kinematic_)
+        if (Rigidbody* rb = hk.get())
+            if (BodyEntry* e = body(*rb))
+                world_->setPose(e->id, worldPose(rb->gameObject()));
+
+    world_->step(float(h));
+
+    // Dynamic bodies write their transforms back; moving them drags their children along.
+    writingBack_ = true;
+    for (auto& [rb, e] : bodies_) {
+        if (rb->isKinematic || world_->sleeping(e.id))
+            continue;
+        const phys::Pose p = world_->pose(e.id);
+        const_cast<Rigidbody*>(rb)->gameObject().setPositionAndRotation(p.position, p.rotation);
+    }
+    writingBack_ = false;
+}
+
+void PhysicsSystem::physicsNotify()
+{
+    const std::vector<phys::ContactEvent> events = world_->events();
+    lastEvents_ = events.size();
+    World& w = World::current();
+    for (const phys::ContactEvent& ev : events) {
+        Collider* a = unpackCollider(ev.userA);
+        Collider* b = unpackCollider(ev.userB);
+        if (!a || !b || a->removalPending() || b->removalPending())
+            continue;
+        if (ev.kind == phys::EventKind::collisionBegan) {
+            std::vector<ContactPoint> points;
+            for (const auto& p : ev.points())
+                points.push_back({p.position, p.normal});
+            auto tell = [&](Collider& self, Collider& other, bool flip) {
+                if (self.removalPending() || other.removalPending())
+                    return;
+                GameObject& otherObj = other.hitObject();
+                Collision col;
+                col.other = Handle<GameObject>(&otherObj);
+                col.otherCollider = Handle<Component>(&other);
+                col.otherTag = otherObj.tag;
+                col.contacts = points;
+                if (flip)
+                    for (auto& p : col.contacts)
+                        p.normal = -p.normal;
+                GameObject& mine = self.hitObject();
+                w.deliverCollision(mine, col);
+                if (&self.gameObject() != &mine)
+                    w.deliverCollision(self.gameObject(), col);
+            };
+            tell(*a, *b, false);
+            tell(*b, *a, true);
+        } else {
+            TriggerContact t;
+            t.other = Handle<GameObject>(&b->gameObject());
+            t.otherCollider = Handle<Component>(b);
+            t.otherTag = b->gameObject().tag;
+            w.deliverTrigger(a->gameObject(), t);
+            GameObject& bodyObj = a->hitObject();
+            if (&bodyObj != &a->gameObject())
+                w.deliverTrigger(bodyObj, t);
+        }
+    }
+}
+
+bool PhysicsSystem::raycast(const Ray& ray, RaycastHit& hit)
+{
+    auto r = world_->raycast(ray.origin, ray.direction);
+    if (!r)
+        return false;
+    Collider* c = unpackCollider(r->userId);
+    if (!c)
+        return false;
+    GameObject& o = c->hitObject();
+    hit.object = Handle<GameObject>(&o);
+    hit.collider = Handle<Collider>(c);
+    hit.tag = o.tag;
+    hit.point = r->point;
+    hit.normal = r->normal;
+    hit.distance = r->distance;
+    return true;
+}
+
+namespace {
+void installPhysics(Engine& engine, const EngineOptions& options)
+{
+    if (options.physics)
+        engine.addSystem(std::make_unique<PhysicsSystem>());
+}
+const bool registered = (registerEngineInstaller(10, &installPhysics), true);
+} // namespace
+
+} // namespace hr

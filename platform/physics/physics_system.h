@@ -1,0 +1,89 @@
+// The scene's physics: maps rigid bodies, colliders and joints of live objects onto the physics
+// world, steps it in the fixed step, writes dynamic bodies back and hands out contact events.
+#pragma once
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/system.h"
+#include "platform/physics/physics_bridge.h"
+#include "platform/physics/physics_world.h"
+
+namespace hr {
+
+class PhysicsSystem : public EngineSystem, public PhysicsBridge {
+public:
+    PhysicsSystem();
+    ~PhysicsSystem() override;
+
+    phys::PhysicsWorld& world() { return *world_; }
+
+    // EngineSystem
+    void physicsStep(double h) override;
+    void physicsNotify() override;
+    void sceneLoaded() override;
+
+    // PhysicsBridge
+    void attach(Rigidbody& rb) override;
+    void detach(Rigidbody& rb) override;
+    void attach(Collider& c) override;
+    void detach(Collider& c) override;
+    void attach(Joint& j) override;
+    void detach(Joint& j) override;
+    void activeChanged(Rigidbody& rb, bool active) override;
+    void activeChanged(Collider& c, bool active) override;
+    void transformChanged(Rigidbody& rb, bool own) override;
+    void transformChanged(Collider& c, bool own) override;
+    void bodyChanged(Rigidbody& rb) override;
+    void colliderChanged(Collider& c) override;
+    glm::vec3 velocity(const Rigidbody& rb) const override;
+    void setVelocity(Rigidbody& rb, const glm::vec3& v) override;
+    glm::vec3 angularVelocity(const Rigidbody& rb) const override;
+    void setAngularVelocity(Rigidbody& rb, const glm::vec3& v) override;
+    void addForce(Rigidbody& rb, const glm::vec3& f, ForceMode mode) override;
+    bool raycast(const Ray& ray, RaycastHit& hit) override;
+
+    std::size_t bodyCount() const { return bodies_.size(); }
+    std::size_t lastEventCount() const { return lastEvents_; }
+
+private:
+    struct BodyEntry {
+        Handle<Rigidbody> rb;
+        phys::BodyId id;
+    };
+    struct ColliderEntry {
+        Handle<Collider> c;
+        phys::ColliderId id;
+        Handle<Rigidbody> owner; // the body it sits on, none when static
+    };
+    struct JointEntry {
+        Handle<Joint> j;
+        std::vector<phys::JointId> ids;
+    };
+
+    void createBody(Rigidbody& rb);
+    void destroyBody(Rigidbody& rb, bool keepColliders);
+    void createCollider(Collider& c);
+    void destroyCollider(Collider& c);
+    void placeCollider(Collider& c, ColliderEntry& e);
+    void createJoint(Joint& j);
+    void destroyJoint(Joint& j);
+    phys::ColliderDesc describe(const Collider& c) const;
+    phys::Pose relativePose(const Collider& c, const Rigidbody* rb) const;
+    glm::vec3 shapeScale(const Collider& c) const;
+    BodyEntry* body(const Rigidbody& rb);
+    const BodyEntry* body(const Rigidbody& rb) const;
+    ColliderEntry* collider(const Collider& c);
+    void applyLayerSettings();
+
+    std::unique_ptr<phys::PhysicsWorld> world_;
+    std::unordered_map<const Rigidbody*, BodyEntry> bodies_;
+    std::unordered_map<const Collider*, ColliderEntry> colliders_;
+    std::unordered_map<const Joint*, JointEntry> joints_;
+    std::vector<Handle<Joint>> pendingJoints_;
+    std::vector<Handle<Rigidbody>> kinematic_;
+    bool writingBack_ = false;
+    std::size_t lastEvents_ = 0;
+};
+
+} // namespace hr

@@ -1,0 +1,235 @@
+// Internals of PhysicsWorld, shared by its source files. The only place that sees Bullet.
+#pragma once
+
+#include "platform/physics/physics_world.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <cmath>
+#include <compare>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace hr::phys {
+
+inline btVector3 toBt(glm::vec3 v) { return {v.x, v.y, v.z}; }
+inline glm::vec3 toGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+// Rotations from outside are normalised; a zero quaternion (what `glm::quat{}` gives) is no turn.
+inline btQuaternion toBt(const glm::quat& q)
+{
+    float n = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    if (!(n > 1e-12f))
+        return btQuaternion::getIdentity();
+    float inv = 1.0f / std::sqrt(n);
+    return {q.x * inv, q.y * inv, q.z * inv, q.w * inv};
+}
+inline glm::quat toGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+inline btTransform toBt(const Pose& p) { return btTransform(toBt(p.rotation), toBt(p.position)); }
+inline Pose toPose(const btTransform& t) { return {toGlm(t.getOrigin()), toGlm(t.getRotation())}; }
+inline btTransform offset(glm::vec3 v) { return btTransform(btQuaternion::getIdentity(), toBt(v)); }
+
+inline constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
+
+// Broadphase groups. Masks keep trigger-trigger, static-static and kinematic-static/kinematic apart.
+enum Group : int { groupDynamic = 1, groupKinematic = 2, groupStatic = 4, groupTrigger = 8 };
+inline constexpr int maskDynamic = groupDynamic | groupKinematic | groupStatic | groupTrigger;
+inline constexpr int maskKinematic = groupDynamic | groupTrigger;
+inline constexpr int maskStatic = groupDynamic | groupTrigger;
+inline constexpr int maskTrigger = groupDynamic | groupKinematic | groupStatic;
+
+// What a Bullet collision object stands for: user index = slot, user index 2 = this kind.
+enum ObjectKind : int { objectBody = 1, objectCollider = 2 };
+
+template <class Rec>
+struct Slots {
+    std::vector<Rec> recs;
+    std::vector<std::uint32_t> free;
+
+    std::uint32_t allocate()
+    {
+        std::uint32_t index;
+        if (!free.empty()) {
+            index = free.back();
+            free.pop_back();
+        } else {
+            index = static_cast<std::uint32_t>(recs.size());
+            recs.emplace_back();
+        }
+        Rec& rec = recs[index];
+        std::uint32_t generation = rec.generation + 1;
+        rec = Rec{};
+        rec.generation = generation == 0 ? 1 : generation;
+        rec.live = true;
+        return index;
+    }
+    void release(std::uint32_t index)
+    {
+        std::uint32_t generation = recs[index].generation;
+        recs[index] = Rec{};
+        recs[index].generation = generation;
+        free.push_back(index);
+    }
+    template <class Tag>
+    Rec* find(Handle<Tag> h)
+    {
+        if (h.index >= recs.size() || !recs[h.index].live || recs[h.index].generation != h.generation)
+            return nullptr;
+        return &recs[h.index];
+    }
+    template <class Tag>
+    const Rec* find(Handle<Tag> h) const { return const_cast<Slots*>(this)->find(h); }
+    template <class Tag>
+    Handle<Tag> handle(std::uint32_t index) const { return {index, recs[index].generation}; }
+};
+
+struct ColliderRec {
+    std::uint32_t generation = 0;
+    bool live = false;
+    std::uint64_t serial = 0;  // creation order, never reused: orders events and names pairs
+    ColliderDesc desc;
+    std::uint32_t body = none;
+    std::uint32_t meetBits = 0;  // layers this collider meets
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object;  // own object: triggers and static colliders
+    bool inWorld = false;                       // own object added to the Bullet world
+
+    bool solidOnBody() const { return body != none && !desc.trigger; }
+};
+
+struct BodyRec {
+    std::uint32_t generation = 0;
+    bool live = false;
+    std::unique_ptr<btRigidBody> rb;
+    std::unique_ptr<btCompoundShape> compound;  // made when the body needs one
+    std::vector<std::uint32_t> colliders;       // in creation order
+    std::vector<std::uint32_t> joints;
+    glm::vec3 com{0.0f};  // centre of mass, relative to the body's origin
+    float mass = 1.0f;
+    bool kinematic = false;
+    bool gravity = true;
+    bool continuous = false;
+    glm::vec3 pendingForce{0.0f};
+    glm::vec3 pendingVelocity{0.0f};
+    std::uint32_t layerBits = 0;  // layers of the enabled solid colliders
+    std::uint32_t meetBits = 0;
+    std::uint32_t sweepCollider = none;  // solid collider standing for the body in swept detection
+    float sweepRadius = 0.0f;
+    btVector3 stepStart{0, 0, 0};
+};
+
+enum class JointKind : std::uint8_t { coneTwist, hinge, spring };
+
+struct JointRec {
+    std::uint32_t generation = 0;
+    bool live = false;
+    JointKind kind = JointKind::coneTwist;
+    std::uint32_t a = none;
+    std::uint32_t b = none;  // none: the world
+    Pose frameA;
+    Pose frameB;
+    SpringParams spring;  // spring joints
+    std::unique_ptr<btTypedConstraint> constraint;
+};
+
+// A pair of colliders, by creation serial, older first.
+struct PairKey {
+    std::uint64_t older = 0;
+    std::uint64_t younger = 0;
+    friend auto operator<=>(const PairKey&, const PairKey&) = default;
+};
+
+// One contact point found after a step, before pairs are merged.
+struct FoundPoint {
+    PairKey key;
+    std::uint32_t a = none;  // event roles, see ContactEvent
+    std::uint32_t b = none;
+    bool trigger = false;
+    bool penetrating = false;
+    ContactPoint point;
+};
+
+struct SweptHit {
+    std::uint32_t mover = none;
+    std::uint32_t hit = none;
+    btVector3 point;
+    btVector3 normal;  // from the hit collider toward the mover
+};
+
+class PairFilter final : public btOverlapFilterCallback {
+public:
+    explicit PairFilter(const PhysicsWorld::Impl& world) : world_(world) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+
+private:
+    const PhysicsWorld::Impl& world_;
+};
+
+struct PhysicsWorld::Impl {
+    Impl();
+    ~Impl();
+
+    // Bullet's pieces, in construction order.
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    PairFilter filter{*this};
+    btEmptyShape emptyShape;
+
+    Slots<BodyRec> bodies;
+    Slots<ColliderRec> colliders;
+    Slots<JointRec> joints;
+    std::uint64_t nextSerial = 1;
+    std::array<std::uint32_t, layerCount> meetRows{};
+    bool filterDirty = false;
+
+    std::vector<ContactEvent> events;
+    std::vector<PairKey> touching;  // sorted; the pairs touching after the last step
+    std::vector<PairKey> nextTouching;
+    std::vector<FoundPoint> found;
+    std::vector<SweptHit> swept;
+
+    // --- lookups ---
+    struct ObjectInfo {
+        std::uint32_t owner = none;  // body slot
+        std::uint32_t layerBits = ~0u;
+        std::uint32_t meetBits = ~0u;
+    };
+    ObjectInfo info(const btCollisionObject* object) const;
+    // The collider behind a contact or hit on `object`; childIndex names the child of a compound.
+    std::uint32_t colliderAt(const btCollisionObject* object, int childIndex) const;
+    bool collidersMeet(std::uint32_t a, std::uint32_t b) const;
+    std::uint32_t meetBitsOf(std::uint32_t layerBits) const;
+
+    // --- bodies ---
+    btTransform objectTransform(const BodyRec& b) const;  // the body's origin, not its centre of mass
+    void rebuildBody(std::uint32_t body);
+    void addBodyToWorld(BodyRec& b);
+    void updateJointFrames(const BodyRec& b);
+    void fitSprings(float h);
+    void removeJoint(std::uint32_t joint);
+
+    // --- colliders ---
+    std::unique_ptr<btCollisionShape> makeShape(std::uint32_t slot, const ColliderDesc& desc);
+    void applyScale(ColliderRec& c);
+    btTransform colliderWorld(const ColliderRec& c) const;
+    void ensureOwnObject(std::uint32_t slot);
+    void enterWorld(std::uint32_t slot);
+    void leaveWorld(std::uint32_t slot);
+    void forgetPairs(std::uint64_t serial);
+    void wakeAround(const btCollisionObject& object);
+    void refilter();
+
+    // --- stepping ---
+    void beforeStep(float h);
+    void sweepContinuous();
+    void collectContacts();
+    void addFound(std::uint32_t c0, std::uint32_t c1, const btVector3& on0, const btVector3& on1,
+                  const btVector3& normalToward0, float distance);
+};
+
+} // namespace hr::phys

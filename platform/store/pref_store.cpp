@@ -1,0 +1,555 @@
+#include "platform/store/pref_store.h"
+
+#include "platform/core/log.h"
+
+#include <SDL.h>
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+
+namespace hr {
+namespace {
+
+// Tells our file from any other SQLite file ("HRPS"), and which layout it has.
+constexpr int kApplicationId = 0x48525053;
+constexpr int kLayoutVersion = 1;
+
+// Long enough to ride over another connection's short write, short enough not to stall a frame
+// for long when the file stays locked.
+constexpr int kBusyTimeoutMs = 100;
+
+constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
+
+std::string errorText(sqlite3* db, int rc)
+{
+    std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    if (db) {
+        if (int e = sqlite3_system_errno(db); e != 0 && (rc & 0xff) != SQLITE_BUSY)
+            text += std::string(": ") + std::strerror(e);
+    }
+    return text;
+}
+
+// Runs a statement that yields one value in its first row (a pragma or a count).
+int queryInt(sqlite3* db, const char* sql, int& out)
+{
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) {
+            out = sqlite3_column_int(st, 0);
+            rc = SQLITE_OK;
+        }
+    }
+    sqlite3_finalize(st);
+    return rc;
+}
+
+int queryText(sqlite3* db, const char* sql, std::string& out)
+{
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            out = text ? text : "";
+            rc = SQLITE_OK;
+        }
+    }
+    sqlite3_finalize(st);
+    return rc;
+}
+
+bool exists(const std::string& path)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Renames without ever replacing an existing file. Returns 0 or an errno value.
+int moveNoReplace(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return errno;
+    // The file system cannot rename atomically without replacing: a hard link also refuses to
+    // replace, and where there are no hard links check first.
+    if (::link(from.c_str(), to.c_str()) == 0)
+        return ::unlink(from.c_str()) == 0 ? 0 : errno;
+    if (errno == EEXIST)
+        return EEXIST;
+    if (exists(to))
+        return EEXIST;
+    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+std::string timeStamp()
+{
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+} // namespace
+
+PrefStore::~PrefStore() { close(); }
+
+std::string PrefStore::defaultPath()
+{
+    char* folder = SDL_GetPrefPath("hitroom", "hitroom");
+    if (!folder) {
+        log::warning(std::string("no preference folder (") + SDL_GetError() +
+                     "); the progress store goes in the working folder");
+        return "progress.db";
+    }
+    std::string path = folder;
+    SDL_free(folder);
+    return path + "progress.db";
+}
+
+bool PrefStore::open(const std::string& path)
+{
+    close();
+    path_ = path;
+    opened_ = true;
+    return connect();
+}
+
+void PrefStore::close()
+{
+    if (opened_) {
+        if (depth_ > 0) {
+            // Closed from inside a batch: save none of it rather than half of it.
+            undoTo(0);
+            depth_ = 0;
+            log::error("progress store " + path_ +
+                       " closed inside a transaction; its writes are dropped");
+        }
+        persist();
+        if (!unsaved_.empty())
+            log::error("progress store " + path_ + ": changed values lost, not saved: " +
+                       std::to_string(unsaved_.size()));
+        detach();
+    }
+    values_.clear();
+    unsaved_.clear();
+    undo_.clear();
+    depth_ = 0;
+    path_.clear();
+    opened_ = false;
+    troubleReported_ = false;
+}
+
+int PrefStore::getInt(const std::string& key, int def) const
+{
+    auto it = values_.find(key);
+    return it == values_.end() ? def : it->second;
+}
+
+bool PrefStore::hasKey(const std::string& key) const { return values_.contains(key); }
+
+std::vector<std::pair<std::string, int>> PrefStore::all() const
+{
+    return {values_.begin(), values_.end()};
+}
+
+void PrefStore::setInt(const std::string& key, int value)
+{
+    auto it = values_.find(key);
+    if (depth_ > 0)
+        undo_.push_back({key, it == values_.end() ? std::nullopt : std::optional<int>(it->second)});
+    if (it != values_.end() && it->second == value && !unsaved_.contains(key)) {
+        persist(); // the file already holds it; only retry what is pending
+        return;
+    }
+    if (it == values_.end())
+        values_.emplace(key, value);
+    else
+        it->second = value;
+    unsaved_.insert(key);
+    persist();
+}
+
+void PrefStore::transaction(const std::function<void()>& body)
+{
+    const std::size_t mark = undo_.size();
+    ++depth_;
+    try {
+        body();
+    } catch (...) {
+        undoTo(mark);
+        if (depth_ > 0) // a close() in body has already ended the batch
+            --depth_;
+        throw;
+    }
+    if (depth_ > 0 && --depth_ == 0) {
+        undo_.clear();
+        persist();
+    }
+}
+
+void PrefStore::undoTo(std::size_t mark)
+{
+    for (std::size_t i = undo_.size(); i-- > mark;) {
+        const Undo& u = undo_[i];
+        if (u.previous)
+            values_[u.key] = *u.previous;
+        else
+            values_.erase(u.key);
+    }
+    if (undo_.size() > mark)
+        undo_.resize(mark);
+}
+
+// Gets a working connection, moving a damaged file aside, and takes in what the file holds.
+// Values written in this run stay as they are: they are newer than the file.
+bool PrefStore::connect()
+{
+    const std::filesystem::path folder = std::filesystem::path(path_).parent_path();
+    if (!folder.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        if (ec) {
+            reportTrouble("cannot create folder " + folder.string() + ": " + ec.message());
+            return false;
+        }
+    }
+
+    std::string why;
+    Values loaded;
+    bool loadedAny = false;
+    bool created = false;
+    Attach result = attach(why, loaded, loadedAny, created);
+    if (result == Attach::damaged) {
+        detach();
+        std::string movedTo, moveWhy;
+        if (!moveAside(movedTo, moveWhy)) {
+            log::error("progress store " + path_ + " is unusable (" + why +
+                       ") and cannot be moved aside (" + moveWhy +
+                       "); progress is kept in memory and saving is retried on each change");
+            troubleReported_ = true;
+            return false;
+        }
+        log::error("progress store " + path_ + " is unusable (" + why + "); moved it to " +
+                   movedTo + " and started a new store");
+        result = attach(why, loaded, loadedAny, created);
+        if (result == Attach::damaged)
+            result = Attach::unavailable; // never move a second file aside in one go
+    }
+    if (created) {
+        for (const auto& [key, value] : values_)
+            unsaved_.insert(key); // the new file has none of them
+    }
+    if (loadedAny) {
+        for (auto& [key, value] : loaded)
+            if (!unsaved_.contains(key))
+                values_[key] = value;
+    }
+    if (result != Attach::ready) {
+        detach();
+        reportTrouble(why);
+        return false;
+    }
+    return true;
+}
+
+PrefStore::Attach PrefStore::fail(std::string& why, int rc) const
+{
+    why = errorText(db_, rc);
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_CANTOPEN && !exists(path_)) {
+        const std::string folder = std::filesystem::path(path_).parent_path().string();
+        if (::access(folder.empty() ? "." : folder.c_str(), W_OK) != 0)
+            why = "cannot create the file: " + std::string(std::strerror(errno));
+    }
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB ? Attach::damaged
+                                                                  : Attach::unavailable;
+}
+
+PrefStore::Attach PrefStore::attach(std::string& why, Values& loaded, bool& loadedAny,
+                                    bool& created)
+{
+    detach();
+    loadedAny = false;
+    int rc = sqlite3_open_v2(path_.c_str(), &db_,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE,
+                             nullptr);
+    if (rc != SQLITE_OK)
+        return fail(why, rc);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+
+    // Look at the file before changing anything in it: a foreign file is left as it was, and
+    // closing must not fold a foreign write-ahead log into its file (it moves along instead).
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    std::string check;
+    if ((rc = queryText(db_, "PRAGMA quick_check", check)) != SQLITE_OK)
+        return fail(why, rc);
+    if (check != "ok") {
+        why = "integrity check: " + check;
+        return Attach::damaged;
+    }
+    int appId = 0, version = 0, objects = 0;
+    if ((rc = queryInt(db_, "PRAGMA application_id", appId)) != SQLITE_OK ||
+        (rc = queryInt(db_, "PRAGMA user_version", version)) != SQLITE_OK ||
+        (rc = queryInt(db_, "SELECT count(*) FROM sqlite_schema", objects)) != SQLITE_OK)
+        return fail(why, rc);
+
+    Attach result = Attach::ready;
+    if (appId == 0 && version == 0 && objects == 0) {
+        result = createSchema(why); // a new (or empty) file
+        created = result == Attach::ready;
+    } else if (appId != kApplicationId) {
+        why = "not a progress store";
+        return Attach::damaged;
+    } else if (version != kLayoutVersion) {
+        why = "unknown layout version " + std::to_string(version);
+        return Attach::damaged;
+    }
+    if (result == Attach::ready)
+        result = checkSchema(why);
+    if (result != Attach::ready)
+        return result;
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+
+    // WAL: a commit is one append to the log, and with synchronous=NORMAL it is in the
+    // operating system's hands when it returns, so it survives the process being killed (only
+    // a power cut can lose the last commits, never the file).
+    std::string mode;
+    if ((rc = queryText(db_, "PRAGMA journal_mode=WAL", mode)) != SQLITE_OK)
+        return fail(why, rc);
+    if (mode != "wal") {
+        why = "cannot use a write-ahead log (journal mode " + mode + ")";
+        return Attach::unavailable;
+    }
+    if ((rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr)) !=
+        SQLITE_OK)
+        return fail(why, rc);
+
+    if ((result = load(why, loaded)) != Attach::ready)
+        return result;
+    loadedAny = true;
+
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        why = "the file is read-only";
+        return Attach::unavailable;
+    }
+    rc = sqlite3_prepare_v3(db_,
+                            "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+                            "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                            -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
+    if (rc != SQLITE_OK)
+        return fail(why, rc);
+    return Attach::ready;
+}
+
+PrefStore::Attach PrefStore::createSchema(std::string& why)
+{
+    const std::string sql =
+        "BEGIN IMMEDIATE;"
+        "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) STRICT;"
+        "PRAGMA application_id=" + std::to_string(kApplicationId) + ";"
+        "PRAGMA user_version=" + std::to_string(kLayoutVersion) + ";"
+        "COMMIT;";
+    int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        Attach result = fail(why, rc);
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return result;
+    }
+    return Attach::ready;
+}
+
+PrefStore::Attach PrefStore::checkSchema(std::string& why)
+{
+    struct Column {
+        const char* name;
+        const char* type;
+        int notNull;
+        int pk;
+    };
+    static constexpr Column expected[] = {{"key", "TEXT", 1, 1}, {"value", "INTEGER", 1, 0}};
+
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(
+        db_, "SELECT name, upper(type), \"notnull\", pk FROM pragma_table_info('prefs') ORDER BY cid",
+        -1, &st, nullptr);
+    if (rc != SQLITE_OK)
+        return fail(why, rc);
+    std::size_t n = 0;
+    bool same = true;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        if (n < std::size(expected)) {
+            const Column& c = expected[n];
+            const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+            same = same && name && type && std::strcmp(name, c.name) == 0 &&
+                   std::strcmp(type, c.type) == 0 && sqlite3_column_int(st, 2) == c.notNull &&
+                   sqlite3_column_int(st, 3) == c.pk;
+        }
+        ++n;
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        return fail(why, rc);
+    if (n == 0) {
+        why = "no prefs table";
+        return Attach::damaged;
+    }
+    if (!same || n != std::size(expected)) {
+        why = "the prefs table has other columns";
+        return Attach::damaged;
+    }
+    return Attach::ready;
+}
+
+PrefStore::Attach PrefStore::load(std::string& why, Values& loaded)
+{
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM prefs", -1, &st, nullptr);
+    if (rc != SQLITE_OK)
+        return fail(why, rc);
+    int skipped = 0;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const sqlite3_int64 value = sqlite3_column_int64(st, 1);
+        if (sqlite3_column_type(st, 1) != SQLITE_INTEGER ||
+            value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
+            ++skipped;
+            continue;
+        }
+        const auto* key = static_cast<const char*>(sqlite3_column_blob(st, 0));
+        const int bytes = sqlite3_column_bytes(st, 0);
+        loaded[std::string(key ? key : "", static_cast<std::size_t>(bytes))] =
+            static_cast<int>(value);
+    }
+    Attach result = rc == SQLITE_DONE ? Attach::ready : fail(why, rc);
+    sqlite3_finalize(st);
+    if (skipped > 0)
+        log::warning("progress store " + path_ + ": ignored values that are not 32-bit integers: " +
+                     std::to_string(skipped));
+    return result;
+}
+
+bool PrefStore::moveAside(std::string& movedTo, std::string& why)
+{
+    const std::string base = path_ + ".damaged-" + timeStamp();
+    for (int n = 1; n < 1000; ++n) {
+        const std::string target = n == 1 ? base : base + "-" + std::to_string(n);
+        bool taken = exists(target);
+        for (const char* companion : kCompanions)
+            taken = taken || exists(target + companion);
+        if (taken)
+            continue;
+        if (int e = moveNoReplace(path_, target)) {
+            if (e == EEXIST)
+                continue;
+            why = std::strerror(e);
+            return false;
+        }
+        // A log or journal left behind would be replayed into the new store.
+        for (const char* companion : kCompanions) {
+            if (!exists(path_ + companion))
+                continue;
+            if (int e = moveNoReplace(path_ + companion, target + companion)) {
+                why = "moved " + target + " but not its " + companion + " file: " +
+                      std::strerror(e);
+                return false;
+            }
+        }
+        movedTo = target;
+        return true;
+    }
+    why = "no free name next to it";
+    return false;
+}
+
+void PrefStore::persist()
+{
+    if (!opened_ || depth_ > 0 || unsaved_.empty())
+        return;
+    if (!db_ && !connect())
+        return;
+    std::string why;
+    if (!writeUnsaved(why)) {
+        // Start over with a new connection next time: a read-only or broken one stays so.
+        detach();
+        reportTrouble(why);
+        return;
+    }
+    unsaved_.clear();
+    if (troubleReported_) {
+        log::info("progress store " + path_ + " is saving again");
+        troubleReported_ = false;
+    }
+}
+
+bool PrefStore::writeUnsaved(std::string& why)
+{
+    const bool batch = unsaved_.size() > 1;
+    if (batch) {
+        if (int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+            rc != SQLITE_OK) {
+            why = errorText(db_, rc);
+            return false;
+        }
+    }
+    for (const std::string& key : unsaved_) {
+        auto it = values_.find(key);
+        if (it == values_.end())
+            continue; // undone to absent by a failed transaction
+        sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        sqlite3_bind_int(upsert_, 2, it->second);
+        const int rc = sqlite3_step(upsert_);
+        if (rc != SQLITE_DONE)
+            why = errorText(db_, rc);
+        sqlite3_reset(upsert_);
+        sqlite3_clear_bindings(upsert_);
+        if (rc != SQLITE_DONE) {
+            if (batch)
+                sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            return false;
+        }
+    }
+    if (batch) {
+        if (int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr); rc != SQLITE_OK) {
+            why = errorText(db_, rc);
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            return false;
+        }
+    }
+    return true;
+}
+
+void PrefStore::detach()
+{
+    sqlite3_finalize(upsert_);
+    upsert_ = nullptr;
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+void PrefStore::reportTrouble(const std::string& why)
+{
+    if (troubleReported_)
+        return;
+    log::warning("progress store " + path_ + " cannot be saved (" + why +
+                 "); progress is kept in memory and saving is retried on each change");
+    troubleReported_ = true;
+}
+
+} // namespace hr

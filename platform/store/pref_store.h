@@ -1,0 +1,85 @@
+// Saved progress: 32-bit integers by string key, kept in memory and written through to an
+// SQLite file, so reads are cheap and a write that has returned survives the process dying.
+#pragma once
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace hr {
+
+// Not thread-safe: the game uses it from its main thread only.
+class PrefStore {
+public:
+    PrefStore() = default;
+    ~PrefStore();
+    PrefStore(const PrefStore&) = delete;
+    PrefStore& operator=(const PrefStore&) = delete;
+
+    // Opens or creates the store at path, creating its folders. A damaged or foreign file is
+    // moved aside (next to itself) and a new store started. Returns false when the file cannot
+    // be used for now (locked, read-only, unreadable): the store then runs from memory and
+    // tries again to save on every later write. Either way the store is usable.
+    bool open(const std::string& path);
+    // Makes a last attempt to save, then forgets everything. Meant for outside transactions:
+    // inside one, the unfinished batch is dropped.
+    void close();
+
+    // SDL's per-user preference folder + "progress.db".
+    static std::string defaultPath();
+
+    int getInt(const std::string& key, int def = 0) const;
+    void setInt(const std::string& key, int value);
+    bool hasKey(const std::string& key) const;
+    // Every key and its value, sorted by key.
+    std::vector<std::pair<std::string, int>> all() const;
+
+    // Runs body so that the writes it makes reach the file together or not at all. Writes
+    // inside are visible to reads at once; they are saved when the outermost transaction ends.
+    // Nestable. If body throws, its writes are undone (in memory as well) and the exception
+    // goes on to the caller.
+    void transaction(const std::function<void()>& body);
+
+    // True when every value in memory has reached the file.
+    bool allSaved() const { return unsaved_.empty(); }
+
+private:
+    enum class Attach { ready, unavailable, damaged };
+    struct Undo {
+        std::string key;
+        std::optional<int> previous;
+    };
+    using Values = std::map<std::string, int, std::less<>>;
+
+    bool connect();
+    Attach attach(std::string& why, Values& loaded, bool& loadedAny, bool& created);
+    Attach createSchema(std::string& why);
+    Attach checkSchema(std::string& why);
+    Attach load(std::string& why, Values& loaded);
+    bool moveAside(std::string& movedTo, std::string& why);
+    void undoTo(std::size_t mark);
+    void persist();
+    bool writeUnsaved(std::string& why);
+    void detach();
+    void reportTrouble(const std::string& why);
+    Attach fail(std::string& why, int rc) const;
+
+    std::string path_;
+    bool opened_ = false;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    Values values_;
+    std::set<std::string, std::less<>> unsaved_; // in memory but not yet in the file
+    std::vector<Undo> undo_;                     // writes of the open transactions, oldest first
+    int depth_ = 0;
+    bool troubleReported_ = false;
+};
+
+} // namespace hr

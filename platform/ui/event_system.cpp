@@ -1,0 +1,326 @@
+#include "platform/ui/event_system.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/app/engine.h"
+#include "platform/core/world.h"
+#include "platform/input/input.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/ui.h"
+#include "platform/view/screen.h"
+
+namespace hr::ui {
+
+namespace {
+
+bool underCanvas(const GameObject& o)
+{
+    for (const GameObject* p = &o; p; p = p->parentPtr())
+        if (p->get<Canvas>())
+            return true;
+    return false;
+}
+
+bool isControl(const GameObject& o) { return o.get<Button>() || o.get<Slider>() || o.get<InputField>(); }
+
+bool takesPointer(const GameObject& o)
+{
+    if (!o.get<RectTransform>())
+        return false;
+    if (isControl(o))
+        return true;
+    for (const auto& img : o.getAll<Image>())
+        if (img->raycastTarget)
+            return true;
+    return false;
+}
+
+bool hasEnabledBehaviour(const GameObject& o)
+{
+    for (const auto& c : o.components())
+        if (c->isBehaviour() && !c->removalPending() && static_cast<const Behaviour&>(*c).isEnabled())
+            return true;
+    return false;
+}
+
+bool contains(const GameObject& o, const glm::vec2& p)
+{
+    auto rt = o.get<RectTransform>();
+    glm::vec2 local;
+    return rt && rt->screenPointToLocal(p, {}, local) && rt->rect().contains(local);
+}
+
+// Still able to hear events: alive, active in the hierarchy, under a canvas.
+bool canReceive(const Handle<GameObject>& h)
+{
+    return h && h->activeInHierarchy() && underCanvas(*h);
+}
+
+void collect(GameObject* o, std::vector<GameObject*>& out)
+{
+    if (o->removalPending() || !o->activeInHierarchy())
+        return;
+    if (o->get<RectTransform>() || o->get<Canvas>())
+        out.push_back(o);
+    for (std::size_t i = 0; i < o->children().size(); ++i)
+        collect(o->children()[i], out);
+}
+
+// Calls a pointer hook on every enabled behaviour of the object, each call guarded.
+template <class F>
+void deliver(GameObject& o, const char* hook, F&& f)
+{
+    World& w = World::current();
+    std::vector<Handle<Behaviour>> targets;
+    for (const auto& c : o.components())
+        if (c->isBehaviour())
+            targets.emplace_back(static_cast<Behaviour*>(c.get()));
+    for (const auto& h : targets) {
+        Behaviour* b = h.get();
+        if (!b || b->removalPending() || !b->isEnabled() || o.removalPending() || !o.activeInHierarchy())
+            continue;
+        w.guarded(*b, hook, [&] { f(*b); });
+    }
+}
+
+void sliderFromPointer(Slider& s, const glm::vec2& pos)
+{
+    auto rt = s.gameObject().get<RectTransform>();
+    glm::vec2 local;
+    if (!rt || !rt->screenPointToLocal(pos, {}, local))
+        return;
+    const RectTransform::Rect r = rt->rect();
+    if (!(r.size.x > 0))
+        return;
+    const float t = std::clamp((local.x - r.min.x) / r.size.x, 0.0f, 1.0f);
+    s.setValue(s.minValue + t * (s.maxValue - s.minValue));
+}
+
+} // namespace
+
+std::vector<GameObject*> drawOrder()
+{
+    std::vector<GameObject*> out;
+    if (!World::hasCurrent())
+        return out;
+    std::vector<std::pair<int, GameObject*>> canvases;
+    for (GameObject* o : World::current().objects()) {
+        auto c = o->get<Canvas>();
+        if (!c || !o->activeInHierarchy())
+            continue;
+        bool nested = false;
+        for (const GameObject* p = o->parentPtr(); p && !nested; p = p->parentPtr())
+            nested = bool(p->get<Canvas>());
+        if (!nested)
+            canvases.emplace_back(c->sortOrder, o);
+    }
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [order, canvas] : canvases)
+        collect(canvas, out);
+    return out;
+}
+
+Handle<GameObject> hitTest(const glm::vec2& p)
+{
+    const std::vector<GameObject*> order = drawOrder();
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+        if (takesPointer(**it) && contains(**it, p))
+            return Handle<GameObject>(*it);
+    return {};
+}
+
+Handle<GameObject> eventTarget(const glm::vec2& p)
+{
+    const Handle<GameObject> hit = hitTest(p);
+    for (GameObject* o = hit.get(); o && !o->get<Canvas>(); o = o->parentPtr())
+        if (isControl(*o) || hasEnabledBehaviour(*o))
+            return Handle<GameObject>(o);
+    return hit;
+}
+
+glm::vec2 elementCenter(const GameObject& element)
+{
+    auto rt = element.get<RectTransform>();
+    if (!rt)
+        return glm::vec2(element.position());
+    return rt->localToScreen().apply(rt->rect().center());
+}
+
+bool isShown(const GameObject& element)
+{
+    if (element.removalPending() || !element.activeInHierarchy() || !underCanvas(element))
+        return false;
+    auto rt = element.get<RectTransform>();
+    if (!rt)
+        return false;
+    const RectTransform::Rect r = rt->screenRect();
+    if (!(r.size.x > 0) || !(r.size.y > 0))
+        return false;
+    const glm::vec2 c = elementCenter(element);
+    return c.x >= 0 && c.y >= 0 && c.x <= float(screen::width()) && c.y <= float(screen::height());
+}
+
+std::string clickProblem(const GameObject& element)
+{
+    if (!isShown(element))
+        return "is hidden";
+    const glm::vec2 c = elementCenter(element);
+    const Handle<GameObject> hit = hitTest(c);
+    if (!hit || hit.get() == &element)
+        return "";
+    // A decoration of the element (its icon, its label) passes the tap on to it.
+    if (hit->isDescendantOf(&element) && eventTarget(c).get() == &element)
+        return "";
+    // Something under the element, which does not take the pointer itself, is not covering it.
+    const std::vector<GameObject*> order = drawOrder();
+    const auto at = [&](const GameObject* o) { return std::find(order.begin(), order.end(), o) - order.begin(); };
+    if (!hit->isDescendantOf(&element) && at(hit.get()) < at(&element))
+        return "";
+    return "is covered by " + World::current().pathOf(hit.get());
+}
+
+// ---- the system ----
+
+PointerEvent EventSystem::event(const glm::vec2& pos)
+{
+    PointerEvent e;
+    e.position = pos;
+    e.pressPosition = pressPosition_;
+    e.delta = pos - lastPosition_;
+    return e; // interfaces are screen overlays: no camera
+}
+
+void EventSystem::input()
+{
+    layoutAll();
+    const glm::vec2 pos = input::pointerPosition();
+    const bool down = input::pointerWentDown();
+    const bool up = input::pointerWentUp();
+    if (down || up || pos != lastPosition_)
+        pointerSeen_ = true;
+
+    // An element hidden, disabled or removed meanwhile takes nothing more.
+    if (pressed_.isSet() && !canReceive(pressed_)) {
+        if (auto b = pressed_.get() ? pressed_.get()->get<Button>() : Handle<Button>())
+            b->pressed = false;
+        pressed_.reset();
+    }
+    if (hovered_.isSet() && !canReceive(hovered_)) {
+        if (auto b = hovered_.get() ? hovered_.get()->get<Button>() : Handle<Button>())
+            b->hovered = false;
+        hovered_.reset();
+    }
+
+    if (pointerSeen_)
+        setHovered(eventTarget(pos), event(pos));
+    if (down)
+        press(pos);
+    else if (pressed_ && pos != lastPosition_)
+        drag(pos);
+    if (up)
+        release(pos);
+    lastPosition_ = pos;
+
+    if (input::keyWentDown("return"))
+        submit();
+}
+
+void EventSystem::draw() { layoutAll(); }
+
+void EventSystem::sceneUnloading() { forget(); }
+
+void EventSystem::forget()
+{
+    pressed_.reset();
+    hovered_.reset();
+}
+
+void EventSystem::setHovered(Handle<GameObject> next, const PointerEvent& e)
+{
+    if (next == hovered_)
+        return;
+    const Handle<GameObject> old = hovered_;
+    hovered_ = next;
+    if (old) {
+        if (auto b = old->get<Button>()) {
+            b->hovered = false;
+            b->pressed = false;
+        }
+        deliver(*old, "onPointerLeft", [&](Behaviour& b) { b.onPointerLeft(e); });
+    }
+    if (next) {
+        if (auto b = next->get<Button>()) {
+            b->hovered = true;
+            // Coming back over the button it was pressed on.
+            b->pressed = next == pressed_ && b->interactable;
+        }
+        deliver(*next, "onPointerEntered", [&](Behaviour& b) { b.onPointerEntered(e); });
+    }
+}
+
+void EventSystem::press(const glm::vec2& pos)
+{
+    pressPosition_ = lastPosition_ = pos;
+    pressed_ = eventTarget(pos);
+    if (!pressed_)
+        return;
+    GameObject& o = *pressed_;
+    const PointerEvent e = event(pos);
+    if (auto b = o.get<Button>(); b && b->interactable)
+        b->pressed = true;
+    if (isControl(o))
+        setSelected(&o);
+    if (auto s = o.get<Slider>())
+        sliderFromPointer(*s, pos);
+    deliver(o, "onPointerPressed", [&](Behaviour& b) { b.onPointerPressed(e); });
+}
+
+void EventSystem::drag(const glm::vec2& pos)
+{
+    const PointerEvent e = event(pos);
+    lastPosition_ = pos;
+    GameObject& o = *pressed_;
+    if (auto s = o.get<Slider>())
+        sliderFromPointer(*s, pos);
+    deliver(o, "onDragged", [&](Behaviour& b) { b.onDragged(e); });
+}
+
+void EventSystem::release(const glm::vec2& pos)
+{
+    const Handle<GameObject> p = pressed_;
+    pressed_.reset();
+    if (!canReceive(p))
+        return;
+    GameObject& o = *p;
+    const PointerEvent e = event(pos);
+    auto button = o.get<Button>();
+    if (button)
+        button->pressed = false;
+    deliver(o, "onPointerReleased", [&](Behaviour& b) { b.onPointerReleased(e); });
+    if (!canReceive(p) || eventTarget(pos) != p)
+        return;
+    deliver(o, "onPointerClicked", [&](Behaviour& b) { b.onPointerClicked(e); });
+    if (button && p && button->interactable)
+        button->click();
+}
+
+void EventSystem::submit()
+{
+    const Handle<GameObject> s = selected();
+    if (!canReceive(s))
+        return;
+    if (auto b = s->get<Button>(); b && b->interactable)
+        b->click();
+}
+
+namespace {
+// After the input system (added by the engine before every installer).
+const bool installed = [] {
+    registerEngineInstaller(20, [](Engine& e, const EngineOptions&) { e.addSystem(std::make_unique<EventSystem>()); });
+    return true;
+}();
+} // namespace
+
+} // namespace hr::ui

@@ -1,0 +1,135 @@
+// The mixer and audio sources, with no device (silence) and with SDL's dummy device.
+#include "platform/audio/audio_source.h"
+#include "platform/audio/clips.h"
+#include "platform/audio/mixer.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+using namespace hr::audio;
+
+namespace {
+
+// A device that plays in real time into nothing; the mixer must work the same as on a phone.
+class AudioMixerDevice : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* previous = std::getenv("SDL_AUDIODRIVER");
+        saved_ = previous ? previous : "";
+        hadDriver_ = previous != nullptr;
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        if (!mixer.open())
+            GTEST_SKIP() << "no dummy audio driver here";
+    }
+    void TearDown() override
+    {
+        mixer.close();
+        if (hadDriver_)
+            setenv("SDL_AUDIODRIVER", saved_.c_str(), 1);
+        else
+            unsetenv("SDL_AUDIODRIVER");
+    }
+    Mixer mixer;
+    std::string saved_;
+    bool hadDriver_ = false;
+};
+
+} // namespace
+
+TEST(AudioMixerSilent, EverythingIsHarmlessWithoutADevice)
+{
+    Mixer mixer;
+    EXPECT_FALSE(mixer.open({32, 44100, false}));
+    EXPECT_FALSE(mixer.hasDevice());
+    for (std::string_view path : clips::all)
+        EXPECT_TRUE(mixer.exists(path)) << path;
+    EXPECT_EQ(mixer.play(clips::gunShot), -1);
+    mixer.setMuted(true);
+    mixer.pauseAll();
+    mixer.resumeAll();
+    mixer.stopAll();
+    EXPECT_EQ(mixer.playingCount(), 0);
+
+    AudioSource source(mixer);
+    EXPECT_TRUE(source.play(clips::coinDing)); // it has a clip, it just cannot be heard
+    EXPECT_FALSE(source.isPlaying());
+    EXPECT_EQ(source.clipPath(), clips::coinDing);
+}
+
+TEST(AudioMixerSilent, MissingClipLeavesTheSourceWithoutOne)
+{
+    Mixer mixer;
+    mixer.open({32, 44100, false});
+    AudioSource source(mixer);
+    ASSERT_TRUE(source.setClip(clips::gunShot));
+    EXPECT_FALSE(source.play("sounds/noSuchSound"));
+    EXPECT_FALSE(source.hasClip());
+    EXPECT_FALSE(source.play()) << "the earlier clip is forgotten";
+}
+
+TEST_F(AudioMixerDevice, RapidFireKeepsEarlierShotsPlaying)
+{
+    EXPECT_GE(mixer.channels(), 32);
+    // Looping, so no shot ends by itself while the test counts them.
+    ClipId shot = mixer.find(clips::machineGunShot);
+    int started = 0;
+    for (int i = 0; i < 20; ++i)
+        started += mixer.play(shot, 1.0f, -1) >= 0;
+    EXPECT_EQ(started, 20);
+    EXPECT_EQ(mixer.playingCount(), 20);
+    // More sounds than channels: the newest still plays, the oldest gives way.
+    for (int i = 0; i < 40; ++i)
+        EXPECT_GE(mixer.play(shot, 1.0f, -1), 0);
+    EXPECT_EQ(mixer.playingCount(), mixer.channels());
+}
+
+TEST_F(AudioMixerDevice, ASourceReplacesOnlyItsOwnSound)
+{
+    AudioSource a(mixer), b(mixer);
+    a.loop = b.loop = true; // loops, so nothing ends on its own during the test
+    ASSERT_TRUE(a.play(clips::tankEngine));
+    ASSERT_TRUE(b.play(clips::flameWhoosh));
+    EXPECT_TRUE(a.isPlaying());
+    EXPECT_EQ(mixer.playingCount(), 2);
+
+    ASSERT_TRUE(a.play(clips::laserBeam));
+    EXPECT_EQ(a.clipPath(), clips::laserBeam);
+    EXPECT_TRUE(a.isPlaying());
+    EXPECT_TRUE(b.isPlaying());
+    EXPECT_EQ(mixer.playingCount(), 2) << "the first clip of a was replaced, not layered";
+
+    a.stop();
+    EXPECT_FALSE(a.isPlaying());
+    EXPECT_TRUE(b.isPlaying());
+}
+
+TEST_F(AudioMixerDevice, ADestroyedSourceFallsSilent)
+{
+    {
+        AudioSource s(mixer);
+        s.loop = true;
+        s.play(clips::tankEngine);
+        EXPECT_EQ(mixer.playingCount(), 1);
+    }
+    EXPECT_EQ(mixer.playingCount(), 0);
+}
+
+TEST_F(AudioMixerDevice, MutePauseAndResumeKeepSoundsAlive)
+{
+    AudioSource s(mixer);
+    s.loop = true;
+    s.play(clips::tankEngine);
+    mixer.setMuted(true);
+    EXPECT_TRUE(mixer.muted());
+    EXPECT_TRUE(s.isPlaying()) << "muting silences, it does not stop";
+    mixer.pauseAll();
+    EXPECT_TRUE(mixer.paused());
+    EXPECT_GE(mixer.play(clips::coinDing), 0) << "a sound started while paused waits too";
+    mixer.resumeAll();
+    mixer.setMuted(false);
+    EXPECT_TRUE(s.isPlaying());
+}

@@ -1,0 +1,20 @@
+#include "weapons/atkTankGun.h"
+
+#include "platform/core/content.h"
+#include "platform/core/registry.h"
+#include "platform/core/world.h"
+
+using namespace hr;
+
+void atkTankGun::onStart()
+{
+    if (findWithTag("atkTank"))
+        return;
+    const Handle<GameObject> point = findWithTag("tankPoint");
+    const Handle<GameObject> tank(content::loadTemplate("atkTank"));
+    instantiate(*tank, point->position(), point->rotation());
+}
+
+void atkTankGun::mouseUp() { destroy(&gameObject()); }
+
+HR_REGISTER(atkTankGun) { t.op("mouseUp", &atkTankGun::mouseUp); }

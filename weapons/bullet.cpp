@@ -1,0 +1,37 @@
+#include "weapons/bullet.h"
+
+#include "platform/core/registry.h"
+#include "platform/core/world.h"
+#include "platform/physics/rigidbody.h"
+#include "weapons/payCoins.h"
+
+using namespace hr;
+
+void bullet::onStart()
+{
+    destroy(&gameObject(), 5.0);
+    gameObject().get<Rigidbody>()->addRelativeForce(glm::vec3(0, 0, forceCount), ForceMode::force);
+}
+
+void bullet::onCollisionBegan(const Collision& c)
+{
+    if (hitDO)
+        return;
+    if (c.otherTag != "body")
+        return; // bounces on; the 5 s limit removes it
+    payCoins(scoreAtk);
+    gameObject().get<Collider>()->setEnabled(false);
+    gameObject().get<Rigidbody>()->setUseGravity(true);
+    instantiate(fxHit, gameObject().position(), glm::quat(1, 0, 0, 0));
+    destroy(&gameObject());
+    // Contacts already reported for this step must not pay again.
+    hitDO = true;
+}
+
+HR_REGISTER(bullet)
+{
+    t.field("forceCount", &bullet::forceCount);
+    t.field("scoreAtk", &bullet::scoreAtk);
+    t.field("fxHit", &bullet::fxHit);
+    t.field("hitDO", &bullet::hitDO);
+}

@@ -1,0 +1,45 @@
+#include "weapons/bullet_light.h"
+
+#include "platform/core/registry.h"
+#include "platform/core/world.h"
+#include "platform/physics/rigidbody.h"
+#include "weapons/knockBack.h"
+#include "weapons/payCoins.h"
+
+using namespace hr;
+
+void bullet_light::onStart() { destroy(&gameObject(), 0.5); }
+
+void bullet_light::onFixedStep()
+{
+    if (scaleOverDO)
+        return;
+    // Per step, not per second: the beam's reach depends on the step length.
+    glm::vec3 s = gameObject().localScale();
+    s.z += scaleSpeed;
+    gameObject().setLocalScale(s);
+}
+
+void bullet_light::onTriggerEntered(const TriggerContact& t)
+{
+    if (hitDO)
+        return;
+    if (t.otherTag == "body") {
+        payCoins(scoreAtk);
+        scaleOverDO = true;
+        gameObject().get<Collider>()->setEnabled(false);
+        knockBack(t);
+        hitDO = true;
+    }
+    instantiate(fxHit, gameObject().child("hitPoint")->position(), glm::quat(1, 0, 0, 0));
+    destroy(&gameObject(), 0.05);
+}
+
+HR_REGISTER(bullet_light)
+{
+    t.field("scaleSpeed", &bullet_light::scaleSpeed);
+    t.field("scaleOverDO", &bullet_light::scaleOverDO);
+    t.field("scoreAtk", &bullet_light::scoreAtk);
+    t.field("fxHit", &bullet_light::fxHit);
+    t.field("hitDO", &bullet_light::hitDO);
+}

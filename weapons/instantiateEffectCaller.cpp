@@ -1,0 +1,51 @@
+#include "weapons/instantiateEffectCaller.h"
+
+#include "platform/core/time.h"
+#include "platform/core/world.h"
+
+using namespace hr;
+
+void describe(RecordBuilder<chainEffect>& r)
+{
+    r.field("isPlayed", &chainEffect::isPlayed);
+    r.field("activateTimer", &chainEffect::activateTimer);
+    r.field("Effect", &chainEffect::Effect);
+    r.field("effectLocator", &chainEffect::effectLocator);
+}
+
+void instantiateEffectCaller::onFrame()
+{
+    timer += static_cast<float>(Time::delta());
+    CheckTimer();
+}
+
+void instantiateEffectCaller::CheckTimer()
+{
+    for (chainEffect& e : chainEffectList) {
+        if (timer >= e.activateTimer && !e.isPlayed) {
+            const GameObject& at = *e.effectLocator;
+            instantiate(e.Effect, at.position(), at.rotation());
+            e.isPlayed = true;
+        }
+    }
+    if (timer >= timeLimit) {
+        fired = false;
+        ResetTimers(); // the overshoot is dropped: the next cycle counts from 0
+    }
+}
+
+void instantiateEffectCaller::ResetTimers()
+{
+    for (chainEffect& e : chainEffectList)
+        e.isPlayed = false;
+    timer = 0;
+}
+
+HR_REGISTER(instantiateEffectCaller)
+{
+    t.field("fired", &instantiateEffectCaller::fired);
+    t.field("timer", &instantiateEffectCaller::timer);
+    t.field("timeLimit", &instantiateEffectCaller::timeLimit);
+    t.field("chainEffectList", &instantiateEffectCaller::chainEffectList);
+    t.op("ResetTimers", &instantiateEffectCaller::ResetTimers);
+}

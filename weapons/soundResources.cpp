@@ -1,0 +1,35 @@
+#include "weapons/soundResources.h"
+
+#include "platform/core/content.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/registry.h"
+#include "platform/sound/audio_source.h"
+
+using namespace hr;
+
+void soundResources::play(const std::string& str)
+{
+    // Only the game's own clips: a path that leaves the resources or names no clip loads nothing.
+    clip = content::isSafeResourcePath(str) && audio::clipExists(str) ? ClipRef{str} : ClipRef{};
+    PlayAudioClip();
+}
+
+void soundResources::PlayAudioClip()
+{
+    if (!clip) {
+        log::error("1");
+        return;
+    }
+    Handle<AudioSource> source = gameObject().get<AudioSource>();
+    AudioSource& s = source ? *source : gameObject().add<AudioSource>();
+    s.clip = clip;
+    s.play();
+}
+
+HR_REGISTER(soundResources)
+{
+    t.field("clip", &soundResources::clip);
+    t.op("play", &soundResources::play);
+    t.op("PlayAudioClip", &soundResources::PlayAudioClip);
+}
