@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/registry.h"
+#include "tests/battle_support.h"
 #include "tests/selection_rig.h"
 
 using namespace hr;
@@ -27,27 +27,6 @@ protected:
     FreshServices fresh;
     log::Capture log;
 };
-
-// Stands in for the battle manager: a live count that reaches the store only when saved.
-struct StandInBattleManager : Behaviour {
-    int coinCount = 0;
-    void saveCoins() { Prefs::setInt("coin", coinCount); }
-};
-
-// Registered under the battle manager's name while the real one is not part of the build.
-bool standInRegistered()
-{
-    static const bool registered = [] {
-        if (TypeRegistry::instance().find("gameManage"))
-            return false;
-        static const TypeRegistrar<StandInBattleManager> r("gameManage", [](TypeBuilder<StandInBattleManager>& t) {
-            t.field("coinCount", &StandInBattleManager::coinCount);
-            t.op("saveCoins", &StandInBattleManager::saveCoins);
-        });
-        return true;
-    }();
-    return registered;
-}
 
 } // namespace
 
@@ -196,26 +175,28 @@ TEST_F(FreeCoin, SkippedOrUnheardAdsPayNothing)
     EXPECT_EQ(Prefs::getInt("coin"), 140);
 }
 
-TEST_F(FreeCoin, InTheBattleTheRewardAddsToTheLiveCountNotTheLastSave)
-{
-    if (!standInRegistered())
-        GTEST_SKIP() << "the battle manager is part of the build";
-    Engine engine(SelectionRig::options());
-    auto root = std::make_unique<GameObject>("gameManage");
-    root->tag = "gameManage";
-    const TypeInfo* t = TypeRegistry::instance().find("gameManage");
-    auto& battle = static_cast<StandInBattleManager&>(root->addComponent(t->create()));
-    auto& coins = root->add<freeCoin>();
-    coins.freeCoinCount = 100;
-    engine.world().spawn(std::move(root));
-    engine.frames(1);
+namespace {
+class FreeCoinInBattle : public battle_test::BattleTest {};
+} // namespace
 
-    Prefs::setInt("coin", 100); // the last periodic save
-    battle.coinCount = 130;     // earned since
+TEST_F(FreeCoinInBattle, TheRewardAddsToTheLiveCountAndLaterSavesKeepIt)
+{
+    Prefs::setInt("coin", 100);
+    battle_test::BattleRoom room = battle_test::buildBattle();
+    auto& coins = room.manager->add<freeCoin>();
+    coins.freeCoinCount = 100;
+    coins.coinText.push_back(room.coinText);
+    frames(3); // started, and the first periodic save is behind us
+    ASSERT_EQ(room.gm->coinCount, 100);
+
+    room.gm->coinAdd(30); // earned since the last periodic save
     watchAd(true);
-    engine.frames(1);
+    frames(1);
     EXPECT_EQ(Prefs::getInt("coin"), 230);
-    EXPECT_EQ(battle.coinCount, 230);
+    EXPECT_EQ(room.gm->coinCount, 230);
+    EXPECT_EQ(room.coinText->text, "230");
+    run(room.gm->saveCD + 0.1); // the next periodic save stores the rewarded total
+    EXPECT_EQ(Prefs::getInt("coin"), 230);
 }
 
 TEST_F(FreeCoin, WithoutAManagerTheRewardIsStillStoredAndShown)
