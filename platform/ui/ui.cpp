@@ -7,6 +7,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/sound/sound_bridge.h"
 #include "platform/view/camera.h"
 #include "platform/view/screen.h"
 
@@ -220,6 +221,8 @@ glm::vec2 RectTransform::anchored() const { return glm::vec2(gameObject().localP
 
 void Button::click()
 {
+    if (clickSound)
+        soundBridge().play(clickSound.path, 1.0f, false, -1);
     for (const Binding& b : onClick) {
         try {
             b.invoke();
