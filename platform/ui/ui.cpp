@@ -251,7 +251,7 @@ glm::vec2 RectTransform::anchored() const { return glm::vec2(gameObject().localP
 void Button::click()
 {
     if (clickSound && !audio::muted())
-        soundBridge().play(clickSound.path, 1, false, -1);
+        soundBridge().play(clickSound.path, 1.0f, false, -1);
     for (const Binding& b : onClick) {
         try {
             b.invoke();
