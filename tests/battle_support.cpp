@@ -11,8 +11,8 @@ std::vector<WeaponEvent>& weaponEvents()
     return e;
 }
 
-void FakeWeapon::onCreated() { weaponEvents().push_back({"created", &gameObject(), {}}); }
-void FakeWeapon::mouseUp(hr::GameObject* from) { weaponEvents().push_back({"mouseUp", &gameObject(), from}); }
+void FakeWeapon::onCreated() { weaponEvents().push_back({"created", gameObject().name, &gameObject(), {}}); }
+void FakeWeapon::mouseUp(hr::GameObject* from) { weaponEvents().push_back({"mouseUp", gameObject().name, &gameObject(), from}); }
 
 void RecordingPrefs::setInt(const std::string& k, int v)
 {

@@ -32,6 +32,7 @@ namespace battle_test {
 // What the fixture weapons heard: "created", "mouseUp" with the object that sent it.
 struct WeaponEvent {
     std::string what;
+    std::string name; // the weapon's name, kept after it is gone
     hr::Handle<hr::GameObject> weapon;
     hr::Handle<hr::GameObject> from;
 };

@@ -325,6 +325,7 @@ TEST_F(WorldTest, MalformedContentGivesOneClearError)
         {R"({"objects": [{"components": [{"type": "Recorder", "bogus": 1}]}]})", "unknown field \"bogus\" of Recorder"},
         {R"({"objects": [{"name": "a", "position": [1, 2]}]})", "/objects/0/position: expected an array of 3 numbers"},
         {R"([1, 2])", "expected {\"objects\": [...]}"},
+        {R"({"objects": [{"layer": 88888e8888888888}]})", "scenes/bad.json: syntax error"},
     };
     for (const auto& c : cases) {
         try {

@@ -61,6 +61,9 @@ json parse(std::string_view text, const std::string& fileName)
     } catch (const json::parse_error& e) {
         throw ContentError(fileName + ": syntax error at byte " + std::to_string(e.byte) + ": " +
                            std::string(e.what()).substr(std::string(e.what()).find(':') + 1));
+    } catch (const json::exception& e) {
+        // Numbers too large for the parser, and the like.
+        throw ContentError(fileName + ": syntax error: " + e.what());
     }
 }
 

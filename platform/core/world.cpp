@@ -170,34 +170,31 @@ void World::immediateGuiPass()
     forEachActiveBehaviour([this](Behaviour& b) { guarded(b, "onImmediateGui", [&] { b.onImmediateGui(); }); });
 }
 
-void World::deliverCollision(GameObject& object, const Collision& col)
+// The enabled behaviours of one object, for notifications addressed to it.
+template <class F>
+static void forEachEnabledOn(GameObject& object, F&& f)
 {
     if (object.removalPending() || !object.activeInHierarchy())
         return;
-    const std::size_t n = object.components_.size();
+    const std::size_t n = object.components().size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = object.components_[i].get();
+        Component* c = object.components()[i].get();
         if (!c->isBehaviour() || c->removalPending() || object.removalPending())
             continue;
         auto* b = static_cast<Behaviour*>(c);
-        if (b->enabled_)
-            guarded(*b, "onCollisionBegan", [&] { b->onCollisionBegan(col); });
+        if (b->isEnabled())
+            f(*b);
     }
+}
+
+void World::deliverCollision(GameObject& object, const Collision& col)
+{
+    forEachEnabledOn(object, [&](Behaviour& b) { guarded(b, "onCollisionBegan", [&] { b.onCollisionBegan(col); }); });
 }
 
 void World::deliverTrigger(GameObject& object, const TriggerContact& t)
 {
-    if (object.removalPending() || !object.activeInHierarchy())
-        return;
-    const std::size_t n = object.components_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = object.components_[i].get();
-        if (!c->isBehaviour() || c->removalPending() || object.removalPending())
-            continue;
-        auto* b = static_cast<Behaviour*>(c);
-        if (b->enabled_)
-            guarded(*b, "onTriggerEntered", [&] { b->onTriggerEntered(t); });
-    }
+    forEachEnabledOn(object, [&](Behaviour& b) { guarded(b, "onTriggerEntered", [&] { b.onTriggerEntered(t); }); });
 }
 
 // ---------------------------------------------------------------------------- routines

@@ -35,6 +35,37 @@ void PhysicsWorld::Impl::updateJointFrames(const BodyRec& b)
     }
 }
 
+namespace {
+
+// The smallest moment of inertia of a dynamic body; a body that does not turn counts as infinite.
+float turnResistance(const btRigidBody& rb)
+{
+    btVector3 inv = rb.getInvInertiaDiagLocal();
+    float most = std::max({inv.x(), inv.y(), inv.z()});
+    return rb.getInvMass() > 0.0f && most > 0.0f ? 1.0f / most : 0.0f;
+}
+
+} // namespace
+
+void PhysicsWorld::Impl::fitSprings(float h)
+{
+    // An explicit spring sampled at step h is stable while its natural frequency stays near
+    // 1/h; Bullet's own cap (a quarter of that) leaves a standing character too weak to stand.
+    for (JointRec& j : joints.recs) {
+        if (!j.live || j.kind != JointKind::spring)
+            continue;
+        float ia = turnResistance(*bodies.recs[j.a].rb);
+        float ib = j.b == none ? 0.0f : turnResistance(*bodies.recs[j.b].rb);
+        float inertia = ia > 0.0f && ib > 0.0f ? ia * ib / (ia + ib) : std::max(ia, ib);
+        float stiffness = j.spring.angularStiffness;
+        if (inertia > 0.0f)
+            stiffness = std::min(stiffness, inertia / (h * h));
+        auto& c = static_cast<btGeneric6DofSpring2Constraint&>(*j.constraint);
+        for (int axis = 3; axis < 6; ++axis)
+            c.setStiffness(axis, stiffness, false);
+    }
+}
+
 void PhysicsWorld::Impl::removeJoint(std::uint32_t slot)
 {
     JointRec& j = joints.recs[slot];
@@ -107,7 +138,7 @@ JointId PhysicsWorld::addHingeJoint(BodyId a, BodyId b, const Pose& frameA, cons
 
 JointId PhysicsWorld::addSpringJoint(BodyId a, BodyId b, const Pose& frameA, const Pose& frameB, const SpringParams& params)
 {
-    return addJoint(*impl_, JointKind::spring, a, b, frameA, frameB,
+    JointId id = addJoint(*impl_, JointKind::spring, a, b, frameA, frameB,
                     [&](btRigidBody& ra, btRigidBody& rb, const btTransform& fa, const btTransform& fb) {
                         auto c = std::make_unique<btGeneric6DofSpring2Constraint>(ra, rb, fa, fb, RO_XYZ);
                         if (params.lockLinear) {
@@ -122,12 +153,15 @@ JointId PhysicsWorld::addSpringJoint(BodyId a, BodyId b, const Pose& frameA, con
                         c->setAngularUpperLimit(btVector3(-1, -1, -1));
                         for (int axis = 3; axis < 6; ++axis) {
                             c->enableSpring(axis, true);
-                            c->setStiffness(axis, params.angularStiffness);
+                            c->setStiffness(axis, params.angularStiffness, false);  // fitted to the step later
                             c->setDamping(axis, params.angularDamping);
                             c->setEquilibriumPoint(axis, 0.0f);
                         }
                         return std::unique_ptr<btTypedConstraint>(std::move(c));
                     });
+    if (JointRec* j = impl_->joints.find(id))
+        j->spring = params;
+    return id;
 }
 
 void PhysicsWorld::removeJoint(JointId id)

@@ -6,6 +6,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
+#include <cmath>
 #include <compare>
 #include <cstdint>
 #include <limits>
@@ -16,7 +17,15 @@ namespace hr::phys {
 
 inline btVector3 toBt(glm::vec3 v) { return {v.x, v.y, v.z}; }
 inline glm::vec3 toGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline btQuaternion toBt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
+// Rotations from outside are normalised; a zero quaternion (what `glm::quat{}` gives) is no turn.
+inline btQuaternion toBt(const glm::quat& q)
+{
+    float n = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    if (!(n > 1e-12f))
+        return btQuaternion::getIdentity();
+    float inv = 1.0f / std::sqrt(n);
+    return {q.x * inv, q.y * inv, q.z * inv, q.w * inv};
+}
 inline glm::quat toGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
 inline btTransform toBt(const Pose& p) { return btTransform(toBt(p.rotation), toBt(p.position)); }
 inline Pose toPose(const btTransform& t) { return {toGlm(t.getOrigin()), toGlm(t.getRotation())}; }
@@ -121,6 +130,7 @@ struct JointRec {
     std::uint32_t b = none;  // none: the world
     Pose frameA;
     Pose frameB;
+    SpringParams spring;  // spring joints
     std::unique_ptr<btTypedConstraint> constraint;
 };
 
@@ -131,14 +141,16 @@ struct PairKey {
     friend auto operator<=>(const PairKey&, const PairKey&) = default;
 };
 
-// One contact point found after a step, before pairs are merged.
-struct FoundPoint {
+// A touching pair found after a step: where its points are, and the roles of its colliders.
+struct FoundPair {
     PairKey key;
-    std::uint32_t a = none;  // event roles, see ContactEvent
+    std::uint32_t order = 0;  // position in the walk: ties break the same way every time
+    std::uint32_t a = none;   // event roles, see ContactEvent
     std::uint32_t b = none;
+    std::int32_t source = 0;  // a dispatcher manifold, or -1 - an index into `swept`
+    bool aIsBody0 = true;     // a is on the manifold's first body
     bool trigger = false;
     bool penetrating = false;
-    ContactPoint point;
 };
 
 struct SweptHit {
@@ -180,7 +192,7 @@ struct PhysicsWorld::Impl {
     std::vector<ContactEvent> events;
     std::vector<PairKey> touching;  // sorted; the pairs touching after the last step
     std::vector<PairKey> nextTouching;
-    std::vector<FoundPoint> found;
+    std::vector<FoundPair> found;
     std::vector<SweptHit> swept;
 
     // --- lookups ---
@@ -200,6 +212,7 @@ struct PhysicsWorld::Impl {
     void rebuildBody(std::uint32_t body);
     void addBodyToWorld(BodyRec& b);
     void updateJointFrames(const BodyRec& b);
+    void fitSprings(float h);
     void removeJoint(std::uint32_t joint);
 
     // --- colliders ---
@@ -217,8 +230,9 @@ struct PhysicsWorld::Impl {
     void beforeStep(float h);
     void sweepContinuous();
     void collectContacts();
-    void addFound(std::uint32_t c0, std::uint32_t c1, const btVector3& on0, const btVector3& on1,
-                  const btVector3& normalToward0, float distance);
+    // Fills roles and key for colliders c0 (first body) and c1; false when the pair is not reported.
+    bool classify(std::uint32_t c0, std::uint32_t c1, FoundPair& pair) const;
+    void addPoints(ContactEvent& event, const FoundPair& pair) const;
 };
 
 } // namespace hr::phys

@@ -8,6 +8,10 @@ namespace hr {
 void AudioSource::play()
 {
     ++plays_;
+    if (audio::muted()) {
+        stop(); // what played before is cut off as by any new sound
+        return;
+    }
     channel_ = soundBridge().play(clip.path, volume, loop, channel_);
 }
 
@@ -32,7 +36,20 @@ void AudioSource::onDetach()
 }
 
 namespace audio {
+namespace {
+bool& mutedFlag()
+{
+    static bool m = false;
+    return m;
+}
+} // namespace
 bool clipExists(const std::string& path) { return soundBridge().clipExists(path); }
+void setMuted(bool m)
+{
+    mutedFlag() = m;
+    soundBridge().setMuted(m);
+}
+bool muted() { return mutedFlag(); }
 } // namespace audio
 
 HR_REGISTER(AudioSource)

@@ -28,6 +28,10 @@ private:
 namespace audio {
 // A sound clip is stored under this resource path.
 bool clipExists(const std::string& path);
+// The player's sound setting: while muted every source plays silence (and keeps counting its
+// plays), so the game runs the same with sound off.
+void setMuted(bool muted);
+bool muted();
 } // namespace audio
 
 } // namespace hr

@@ -1,5 +1,7 @@
 #include "platform/sound/sound_bridge.h"
 
+#include "platform/sound/audio_source.h"
+
 namespace hr {
 namespace {
 SoundBridge& fallback()
@@ -17,8 +19,10 @@ SoundBridge*& current()
 SoundBridge& soundBridge() { return current() ? *current() : fallback(); }
 void setSoundBridge(SoundBridge* b)
 {
-    if (b)
+    if (b) {
         b->known.insert(fallback().known.begin(), fallback().known.end());
+        b->setMuted(audio::muted());
+    }
     current() = b;
 }
 void declareClip(const std::string& path)

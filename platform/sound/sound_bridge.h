@@ -14,6 +14,8 @@ public:
     virtual void stop(int /*channel*/) {}
     virtual bool isPlaying(int /*channel*/) const { return false; }
     virtual bool clipExists(const std::string& path) const { return known.count(path) > 0; }
+    // Sound on or off as a whole (the player's setting); a real mixer mutes its output.
+    virtual void setMuted(bool /*muted*/) {}
     std::set<std::string> known; // resource paths of the game's clips
 };
 

@@ -7,6 +7,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/sound/audio_source.h"
 #include "platform/sound/sound_bridge.h"
 #include "platform/view/camera.h"
 #include "platform/view/screen.h"
@@ -33,64 +34,61 @@ void Binding::invoke(const Arg* extra) const
     throw MissingComponent("no " + type + " on \"" + o->name + "\" for \"" + operation + "\"");
 }
 
-template <>
-struct Codec<Binding> {
-    static void read(Binding& b, const json& j, LoadContext& c)
+void Codec<Binding>::read(Binding& b, const json& j, LoadContext& c)
+{
+    if (!j.is_object() || !j.contains("target") || !j.contains("type") || !j.contains("op"))
+        c.fail("a binding needs \"target\", \"type\" and \"op\"");
     {
-        if (!j.is_object() || !j.contains("target") || !j.contains("type") || !j.contains("op"))
-            c.fail("a binding needs \"target\", \"type\" and \"op\"");
-        {
-            LoadContext::Scope s(c, "target");
-            Codec<Handle<GameObject>>::read(b.target, j["target"], c);
-        }
-        {
-            LoadContext::Scope s(c, "type");
-            Codec<std::string>::read(b.type, j["type"], c);
-            if (!TypeRegistry::instance().find(b.type))
-                c.fail("unknown type \"" + b.type + "\"");
-        }
-        {
-            LoadContext::Scope s(c, "op");
-            Codec<std::string>::read(b.operation, j["op"], c);
-            if (!TypeRegistry::instance().find(b.type)->operation(b.operation))
-                c.fail(b.type + " has no operation \"" + b.operation + "\"");
-        }
-        b.arg = Arg{};
-        if (j.contains("arg")) {
-            LoadContext::Scope s(c, "arg");
-            const json& a = j["arg"];
-            if (a.is_number_integer())
-                b.arg = Arg::ofInt(a.get<long long>());
-            else if (a.is_number())
-                b.arg = Arg::ofFloat(a.get<double>());
-            else if (a.is_boolean()) {
-                b.arg.kind = ParamType::boolean;
-                b.arg.b = a.get<bool>();
-            } else if (a.is_string())
-                b.arg = Arg::ofString(a.get<std::string>());
-            else if (a.is_object() && a.contains("object")) {
-                b.arg.kind = ParamType::object;
-                LoadContext::Scope so(c, "object");
-                Codec<Handle<GameObject>>::read(b.arg.object, a["object"], c);
-            } else
-                c.fail("expected a number, string, true/false or {\"object\": path}");
-        }
-        for (auto it = j.begin(); it != j.end(); ++it)
-            if (it.key() != "target" && it.key() != "type" && it.key() != "op" && it.key() != "arg") {
-                LoadContext::Scope s(c, it.key());
-                c.fail("unknown binding field \"" + it.key() + "\"");
-            }
+        LoadContext::Scope s(c, "target");
+        Codec<Handle<GameObject>>::read(b.target, j["target"], c);
     }
-    static std::string print(const Binding& b, const PrintContext& p)
     {
-        return Codec<Handle<GameObject>>::print(b.target, p) + ":" + b.type + "." + b.operation;
+        LoadContext::Scope s(c, "type");
+        Codec<std::string>::read(b.type, j["type"], c);
+        if (!TypeRegistry::instance().find(b.type))
+            c.fail("unknown type \"" + b.type + "\"");
     }
-    static void remap(Binding& b, const RemapTable& t)
     {
-        Codec<Handle<GameObject>>::remap(b.target, t);
-        Codec<Handle<GameObject>>::remap(b.arg.object, t);
+        LoadContext::Scope s(c, "op");
+        Codec<std::string>::read(b.operation, j["op"], c);
+        if (!TypeRegistry::instance().find(b.type)->operation(b.operation))
+            c.fail(b.type + " has no operation \"" + b.operation + "\"");
     }
-};
+    b.arg = Arg{};
+    if (j.contains("arg")) {
+        LoadContext::Scope s(c, "arg");
+        const json& a = j["arg"];
+        if (a.is_number_integer())
+            b.arg = Arg::ofInt(a.get<long long>());
+        else if (a.is_number())
+            b.arg = Arg::ofFloat(a.get<double>());
+        else if (a.is_boolean()) {
+            b.arg.kind = ParamType::boolean;
+            b.arg.b = a.get<bool>();
+        } else if (a.is_string())
+            b.arg = Arg::ofString(a.get<std::string>());
+        else if (a.is_object() && a.contains("object")) {
+            b.arg.kind = ParamType::object;
+            LoadContext::Scope so(c, "object");
+            Codec<Handle<GameObject>>::read(b.arg.object, a["object"], c);
+        } else
+            c.fail("expected a number, string, true/false or {\"object\": path}");
+    }
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.key() != "target" && it.key() != "type" && it.key() != "op" && it.key() != "arg") {
+            LoadContext::Scope s(c, it.key());
+            c.fail("unknown binding field \"" + it.key() + "\"");
+        }
+}
+std::string Codec<Binding>::print(const Binding& b, const PrintContext& p)
+{
+    return Codec<Handle<GameObject>>::print(b.target, p) + ":" + b.type + "." + b.operation;
+}
+void Codec<Binding>::remap(Binding& b, const RemapTable& t)
+{
+    Codec<Handle<GameObject>>::remap(b.target, t);
+    Codec<Handle<GameObject>>::remap(b.arg.object, t);
+}
 
 // ---- rectangles ----
 float Canvas::scale() const
@@ -143,6 +141,41 @@ glm::mat2 planeLinear(const GameObject& o)
 }
 } // namespace
 
+RectTransform::Rect Canvas::plane() const
+{
+    Rect r;
+    Affine m;
+    canvasSpace(*this, r, m);
+    return r;
+}
+
+RectTransform::Affine Canvas::planeToScreen() const
+{
+    Rect r;
+    Affine m;
+    canvasSpace(*this, r, m);
+    return m;
+}
+
+RectTransform::Rect RectTransform::rectIn(const Rect& parent) const
+{
+    // Size = the anchors' span of the parent plus sizeDelta.
+    const glm::vec2 size = (anchorMax - anchorMin) * parent.size + sizeDelta;
+    return {-pivot * size, size};
+}
+
+glm::vec2 RectTransform::anchorReferenceIn(const Rect& parent) const
+{
+    // With split anchors the reference point is weighted by the pivot.
+    return parent.min + parent.size * (anchorMin + (anchorMax - anchorMin) * pivot);
+}
+
+RectTransform::Affine RectTransform::localToScreenIn(const Rect& parent, const Affine& toScreen) const
+{
+    const glm::vec2 origin = anchorReferenceIn(parent) + anchored();
+    return {toScreen.linear * planeLinear(gameObject()), toScreen.apply(origin)};
+}
+
 RectTransform::Rect RectTransform::rect() const
 {
     Rect parent;
@@ -152,9 +185,7 @@ RectTransform::Rect RectTransform::rect() const
         return parent;
     }
     parentSpace(gameObject(), parent, unused);
-    // Size = the anchors' span of the parent plus sizeDelta.
-    const glm::vec2 size = (anchorMax - anchorMin) * parent.size + sizeDelta;
-    return {-pivot * size, size};
+    return rectIn(parent);
 }
 
 glm::vec2 RectTransform::anchorReference() const
@@ -162,8 +193,7 @@ glm::vec2 RectTransform::anchorReference() const
     Rect parent;
     Affine unused;
     parentSpace(gameObject(), parent, unused);
-    // With split anchors the reference point is weighted by the pivot.
-    return parent.min + parent.size * (anchorMin + (anchorMax - anchorMin) * pivot);
+    return anchorReferenceIn(parent);
 }
 
 RectTransform::Affine RectTransform::localToScreen() const
@@ -175,8 +205,7 @@ RectTransform::Affine RectTransform::localToScreen() const
         return toScreen;
     }
     parentSpace(gameObject(), parent, toScreen);
-    const glm::vec2 origin = anchorReference() + anchored();
-    return {toScreen.linear * planeLinear(gameObject()), toScreen.apply(origin)};
+    return localToScreenIn(parent, toScreen);
 }
 
 RectTransform::Rect RectTransform::screenRect() const
@@ -221,7 +250,7 @@ glm::vec2 RectTransform::anchored() const { return glm::vec2(gameObject().localP
 
 void Button::click()
 {
-    if (clickSound)
+    if (clickSound && !audio::muted())
         soundBridge().play(clickSound.path, 1.0f, false, -1);
     for (const Binding& b : onClick) {
         try {
