@@ -68,13 +68,9 @@ void Presenter::draw()
     renderer_.drawCanvas(cards_);
     renderer_.endFrame();
 
-    // The immediate-mode interface draws last, over everything; with no backend of its own
-    // the behaviours' passes run here.
+    // The immediate-mode interface (its pass ran earlier in the draw phase) goes over everything.
     if (imgui_) {
-        if (!immediateOpen_) {
-            beginImmediate();
-            world_.immediateGuiPass();
-        }
+        beginImmediate();
         imgui_->render();
         immediateOpen_ = false;
     }
