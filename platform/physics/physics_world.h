@@ -33,6 +33,7 @@ using JointId = Handle<struct JointTag>;
 struct Pose {
     glm::vec3 position{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    friend bool operator==(const Pose&, const Pose&) = default;
 };
 
 enum class ShapeKind : std::uint8_t { box, sphere, capsule };
