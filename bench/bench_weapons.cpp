@@ -61,16 +61,18 @@ HR_REGISTER(BenchPurse) { t.op("coinAdd", &BenchPurse::coinAdd); }
 
 int main(int argc, char** argv)
 {
-    // bench_weapons [seconds] [--no-coins] [--no-casings]: shorter runs and parts left out, to see
+    // bench_weapons [seconds] [--no-coins] [--no-casings] [--casings-apart]: shorter runs and parts left out, to see
     // what each part of the load costs.
     double gameSeconds = 60;
-    bool coinPieces = true, withCasings = true;
+    bool coinPieces = true, withCasings = true, casingsApart = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--no-coins")
             coinPieces = false;
         else if (a == "--no-casings")
             withCasings = false;
+        else if (a == "--casings-apart")
+            casingsApart = true; // scene setting: casings meet neither each other nor the guns
         else
             gameSeconds = std::atof(argv[i]);
     }
@@ -81,6 +83,11 @@ int main(int argc, char** argv)
     hr::Engine engine;
     hr::World& w = engine.world();
     auto* physics = dynamic_cast<hr::PhysicsSystem*>(&hr::physicsBridge());
+    if (casingsApart && physics) {
+        hr::content::buildSceneFromText(w, R"({"settings": {"layersApart": [[4, 4], [2, 4]]}, "objects": []})",
+                                        "scenes/bench.json");
+        physics->sceneLoaded();
+    }
 
     build(w, "floor", {0, -0.1f, 0}, [](hr::GameObject& o) {
         o.tag = "groud";
@@ -164,9 +171,9 @@ int main(int argc, char** argv)
             s += x;
         return v.empty() ? 0 : s / double(v.size());
     };
-    std::printf("bench_weapons: 50 machine-gun turrets, %.0f s of game time, %zu frames of %.4f s, step 0.02 s%s%s\n",
+    std::printf("bench_weapons: 50 machine-gun turrets, %.0f s of game time, %zu frames of %.4f s, step 0.02 s%s%s%s\n",
                 gameSeconds, frameMs.size(), frameStep, coinPieces ? "" : ", no coin pieces",
-                withCasings ? "" : ", no casings");
+                withCasings ? "" : ", no casings", casingsApart ? ", casings apart" : "");
     std::printf("  frame time ms: median %.3f  p99 %.3f  max %.3f  (target median <= 4)\n", percentile(frameMs, 0.5),
                 percentile(frameMs, 0.99), percentile(frameMs, 1.0));
     std::printf("  frame CPU time ms: median %.3f  p99 %.3f  max %.3f\n", percentile(frameCpuMs, 0.5),
