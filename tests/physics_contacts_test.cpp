@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
 #include <utility>
 
 namespace hr::phys {
@@ -35,6 +37,96 @@ TEST(PhysicsContacts, RestingBoxBeginsOnceWithPointsOnTheFloor)
     }
     EXPECT_NEAR(w.pose(box).position.y, 0.5f, 0.02f);
     EXPECT_TRUE(w.sleeping(box));  // it stayed one begin through falling asleep too
+}
+
+// Contacts that go on for seconds while their points come and go: one begin each.
+struct LastingCase {
+    std::string name;
+    std::function<void(PhysicsWorld&)> place;  // one body, collider user id 2
+};
+
+const LastingCase lastingCases[] = {
+    {"RollingBall",
+     [](PhysicsWorld& w) {
+         BodyId b = addBody(w, {0, 0.3f, 0});
+         w.createCollider(b, sphereAt({0, 0, 0}, 0.3f, boxId));
+         w.setLinearVelocity(b, {3, 0, 0});
+     }},
+    {"SpinningCapsuleOnItsSide",
+     [](PhysicsWorld& w) {
+         BodyId b = addBody(w, {0, 0.3f, 0});
+         ColliderDesc c;
+         c.shape = Shape::capsule(0.3f, 2);
+         c.pose.rotation = turn(90, {0, 0, 1});
+         c.userId = boxId;
+         w.createCollider(b, c);
+         w.setAngularVelocity(b, {0, 3, 0});
+     }},
+    {"SlidingBox",
+     [](PhysicsWorld& w) {
+         BodyId b = addBox(w, {0, 0.5f, 0}, half, boxId);
+         w.setLinearVelocity(b, {4, 0, 0});
+     }},
+};
+
+class PhysicsLastingContact : public ::testing::TestWithParam<LastingCase> {};
+
+TEST_P(PhysicsLastingContact, BeginsOnce)
+{
+    PhysicsWorld w;
+    addFloor(w, floorId);
+    GetParam().place(w);
+    std::vector<ContactEvent> all = run(w, 300);
+    EXPECT_EQ(all.size(), 1u);
+    EXPECT_EQ(countPair(all, EventKind::collisionBegan, floorId, boxId), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, PhysicsLastingContact, ::testing::ValuesIn(lastingCases),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(PhysicsContacts, NearIsNotTouching)
+{
+    PhysicsWorld w;
+    addFloor(w, floorId);
+    BodyId box = addBody(w, {0, 1.01f, 0});  // within Bullet's contact margin
+    w.createCollider(box, sphereAt({0, 0, 0}, 1.0f, boxId));
+    w.setGravityEnabled(box, false);
+    EXPECT_TRUE(run(w, 20).empty());
+    w.setGravityEnabled(box, true);
+    EXPECT_EQ(countPair(run(w, 20), EventKind::collisionBegan, floorId, boxId), 1);
+}
+
+TEST(PhysicsContacts, BodysTriggerNeverReportsItsOwnColliders)
+{
+    PhysicsWorld w;
+    BodyId beam = addBody(w, {0, 0, 0});
+    w.setGravityEnabled(beam, false);
+    w.createCollider(beam, boxAt({0, 0, 0}, half, 3));
+    w.createCollider(beam, triggerBox({0, 0, 0.5f}, {0.2f, 0.2f, 1}, 4));
+    EXPECT_TRUE(run(w, 10).empty());
+}
+
+TEST(PhysicsContacts, CompoundBodiesNameTheChildrenThatTouch)
+{
+    PhysicsWorld w;
+    w.setGravity({0, 0, 0});
+    BodyId left = addBody(w, {0, 0, 0}, 1.0f, true);
+    w.createCollider(left, boxAt({0, 3, 0}, half, 10));
+    w.createCollider(left, boxAt({0, -3, 0}, half, 11));
+    BodyId right = addBody(w, {3, 0, 0});
+    w.createCollider(right, boxAt({0, 0, 3}, half, 20));
+    ColliderDesc turned = boxAt({0, -3, 0}, half, 21);
+    turned.pose.rotation = turn(30, {0, 1, 0});
+    w.createCollider(right, turned);
+    w.setLinearVelocity(right, {-5, 0, 0});
+
+    std::vector<ContactEvent> all = run(w, 30);
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].userA, 11u);
+    EXPECT_EQ(all[0].userB, 21u);
+    ASSERT_GT(all[0].pointCount, 0);
+    EXPECT_NEAR(all[0].points()[0].position.y, -3.0f, 0.5f);
+    EXPECT_LT(all[0].points()[0].normal.x, -0.5f);  // from b, on the right, toward a
 }
 
 TEST(PhysicsContacts, PairBeginsAgainOnlyAfterSeparating)
@@ -185,6 +277,17 @@ TEST(PhysicsContacts, DisablingWakesWhatRestsOnItAndEnablingBeginsAfresh)
     w.setColliderPose(shelf, {{0, 0.5f, 0}});
     w.setColliderEnabled(shelf, true);
     EXPECT_EQ(countPair(run(w, 2), EventKind::collisionBegan, 7, boxId), 1);
+}
+
+TEST(PhysicsContacts, DisabledAndEnabledBetweenStepsBeginsAfresh)
+{
+    PhysicsWorld w;
+    ColliderId floor = addFloor(w, floorId);
+    addBox(w, {0, 0.49f, 0}, half, boxId);
+    EXPECT_EQ(run(w, 20).size(), 1u);
+    w.setColliderEnabled(floor, false);
+    w.setColliderEnabled(floor, true);
+    EXPECT_EQ(countPair(run(w, 1), EventKind::collisionBegan, floorId, boxId), 1);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/app/engine.h"
 #include "platform/core/world.h"
 #include "platform/input/input_system.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/ui.h"
 #include "platform/view/screen.h"
 

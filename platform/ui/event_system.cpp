@@ -6,7 +6,9 @@
 #include "platform/app/engine.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
+#include "platform/input/input_system.h"
 #include "platform/ui/layout.h"
+#include "platform/ui/placement.h"
 #include "platform/ui/ui.h"
 #include "platform/view/screen.h"
 
@@ -44,27 +46,10 @@ bool hasEnabledBehaviour(const GameObject& o)
     return false;
 }
 
-bool contains(const GameObject& o, const glm::vec2& p)
-{
-    auto rt = o.get<RectTransform>();
-    glm::vec2 local;
-    return rt && rt->screenPointToLocal(p, {}, local) && rt->rect().contains(local);
-}
-
 // Still able to hear events: alive, active in the hierarchy, under a canvas.
 bool canReceive(const Handle<GameObject>& h)
 {
     return h && h->activeInHierarchy() && underCanvas(*h);
-}
-
-void collect(GameObject* o, std::vector<GameObject*>& out)
-{
-    if (o->removalPending() || !o->activeInHierarchy())
-        return;
-    if (o->get<RectTransform>() || o->get<Canvas>())
-        out.push_back(o);
-    for (std::size_t i = 0; i < o->children().size(); ++i)
-        collect(o->children()[i], out);
 }
 
 // Calls a pointer hook on every enabled behaviour of the object, each call guarded.
@@ -102,32 +87,17 @@ void sliderFromPointer(Slider& s, const glm::vec2& pos)
 std::vector<GameObject*> drawOrder()
 {
     std::vector<GameObject*> out;
-    if (!World::hasCurrent())
-        return out;
-    std::vector<std::pair<int, GameObject*>> canvases;
-    for (GameObject* o : World::current().objects()) {
-        auto c = o->get<Canvas>();
-        if (!c || !o->activeInHierarchy())
-            continue;
-        bool nested = false;
-        for (const GameObject* p = o->parentPtr(); p && !nested; p = p->parentPtr())
-            nested = bool(p->get<Canvas>());
-        if (!nested)
-            canvases.emplace_back(c->sortOrder, o);
-    }
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [order, canvas] : canvases)
-        collect(canvas, out);
+    for (const Placed& p : placeInterface(false))
+        out.push_back(p.object);
     return out;
 }
 
 Handle<GameObject> hitTest(const glm::vec2& p)
 {
-    const std::vector<GameObject*> order = drawOrder();
-    for (auto it = order.rbegin(); it != order.rend(); ++it)
-        if (takesPointer(**it) && contains(**it, p))
-            return Handle<GameObject>(*it);
+    const std::vector<Placed> placed = placeInterface(false);
+    for (auto it = placed.rbegin(); it != placed.rend(); ++it)
+        if (takesPointer(*it->object) && it->contains(p))
+            return Handle<GameObject>(it->object);
     return {};
 }
 
@@ -195,11 +165,6 @@ PointerEvent EventSystem::event(const glm::vec2& pos)
 void EventSystem::input()
 {
     layoutAll();
-    const glm::vec2 pos = input::pointerPosition();
-    const bool down = input::pointerWentDown();
-    const bool up = input::pointerWentUp();
-    if (down || up || pos != lastPosition_)
-        pointerSeen_ = true;
 
     // An element hidden, disabled or removed meanwhile takes nothing more.
     if (pressed_.isSet() && !canReceive(pressed_)) {
@@ -213,15 +178,30 @@ void EventSystem::input()
         hovered_.reset();
     }
 
-    if (pointerSeen_)
+    // The frame's pointer events in order: a release and the next press in one frame stay
+    // apart, each at its own position.
+    using input::RawEvent;
+    const std::vector<RawEvent> events = input::pointerEventsThisFrame();
+    for (const RawEvent& e : events) {
+        const glm::vec2 pos = e.position;
+        pointerSeen_ = true;
         setHovered(eventTarget(pos), event(pos));
-    if (down)
-        press(pos);
-    else if (pressed_ && pos != lastPosition_)
-        drag(pos);
-    if (up)
-        release(pos);
-    lastPosition_ = pos;
+        if (e.kind == RawEvent::pointerDown && !down_) {
+            down_ = true;
+            press(pos);
+        } else if (e.kind == RawEvent::pointerUp && down_) {
+            down_ = false;
+            if (pressed_ && pos != lastPosition_)
+                drag(pos);
+            release(pos);
+        } else if (pressed_ && pos != lastPosition_) {
+            drag(pos);
+        }
+        lastPosition_ = pos;
+    }
+    // Elements may move under a pointer that stands still.
+    if (events.empty() && pointerSeen_)
+        setHovered(eventTarget(lastPosition_), event(lastPosition_));
 
     if (input::keyWentDown("return"))
         submit();
@@ -231,8 +211,11 @@ void EventSystem::draw() { layoutAll(); }
 
 void EventSystem::sceneUnloading() { forget(); }
 
+void EventSystem::sceneLoaded() { layoutAll(); }
+
 void EventSystem::forget()
 {
+    down_ = false;
     pressed_.reset();
     hovered_.reset();
 }
