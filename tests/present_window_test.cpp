@@ -182,3 +182,100 @@ TEST(PresentWindow, AScreenshotBeforeAnyFrameIsAScriptErrorAndAMissingSceneExits
     EXPECT_EQ(r.code, 3) << r.out;
     std::remove(script.c_str());
 }
+
+#include "platform/ads/ads.h"
+#include "platform/present/presenter.h"
+#include "platform/render/renderer.h"
+#include "platform/render/window.h"
+
+namespace {
+
+// A room of one floor and one box, seen by a camera, drawn by the presenter in a real context.
+class PresentDrawn : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        if (!window.create("hitroom", 640, 360, false, false, false))
+            GTEST_SKIP() << "no GL here";
+        renderer = gfx::Renderer::create();
+        ASSERT_TRUE(renderer);
+        EngineOptions eo;
+        eo.physics = false;
+        eo.width = 640;
+        eo.height = 360;
+        engine = std::make_unique<Engine>(eo);
+        World& w = engine->world();
+        GameObject* cam = w.createObject("Main Camera");
+        cam->tag = "MainCamera";
+        cam->setPosition({0, 2, -6});
+        cam->setEulerAngles({15, 0, 0});
+        cam->add<Camera>().background = {0.2f, 0.6f, 0.9f, 1};
+        auto& floor = w.createObject("floor")->add<MeshRenderer>();
+        floor.shape = "plane";
+        floor.size = {10, 0, 10};
+        floor.color = {0.95f, 0.85f, 0.7f, 1};
+        GameObject* box = w.createObject("box");
+        box->setPosition({0, 0.5f, 0});
+        auto& look = box->add<MeshRenderer>();
+        look.color = {0.9f, 0.3f, 0.3f, 1};
+        presenter = std::make_unique<present::Presenter>(w, *renderer, nullptr);
+        w.addSystem(presenter.get());
+        AdService::instance().reset();
+        AdService::instance().configure(AdService::windowSettings(true));
+        Prefs::resetMemory();
+    }
+    void TearDown() override
+    {
+        if (engine && presenter)
+            engine->world().removeSystem(presenter.get());
+        presenter.reset();
+        engine.reset();
+        renderer.reset();
+        AdService::instance().reset();
+        Prefs::resetMemory();
+    }
+    gfx::Image frame()
+    {
+        engine->frames(1);
+        gfx::Image img = renderer->readPixels();
+        if (const char* dir = std::getenv("HITROOM_SHOTS"))
+            gfx::writePng(img, std::string(dir) + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                                   std::to_string(shots++) + ".png");
+        return img;
+    }
+
+    gfx::Window window;
+    std::unique_ptr<gfx::Renderer> renderer;
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<present::Presenter> presenter;
+    int shots = 0;
+};
+
+} // namespace
+
+TEST_F(PresentDrawn, TheSceneThenTheCardsOverIt)
+{
+    const gfx::Image plain = frame();
+    EXPECT_GT(presenter->stats().drawCalls, 0);
+    const glm::vec3 sky = around(plain, {20, 340}), boxSeen = around(plain, {320, 180});
+    EXPECT_TRUE(looksLike(sky, {0.2f * 255, 0.6f * 255, 0.9f * 255}, 0.05f)) << "the camera's background";
+    EXPECT_TRUE(looksLike(boxSeen, {0.9f * 255, 0.3f * 255, 0.3f * 255})) << "the box in the middle";
+
+    // A rewarded ad: the game is dimmed behind a white card with its countdown.
+    AdService::instance().setReady(true, true);
+    AdService::instance().showRewarded();
+    presenter->overlay().update(0);
+    const gfx::Image covered = frame();
+    EXPECT_LT(glm::length(around(covered, {8, 8})), glm::length(around(plain, {8, 8})) * 0.6f) << "dimmed";
+    EXPECT_GT(around(covered, {320, 60}).x, 200) << "the card";
+    AdService::instance().finishRewarded(false);
+
+    // The quit question, and with it gone the picture is the game's again.
+    presenter->overlay().askQuit();
+    const gfx::Image asking = frame();
+    EXPECT_GT(around(asking, {320, 200}).x, 200);
+    presenter->overlay().cancelQuit();
+    const gfx::Image back = frame();
+    EXPECT_LT(glm::distance(around(back, {8, 8}), around(plain, {8, 8})), 3.0f);
+}
