@@ -2,37 +2,13 @@
 
 #include <string>
 
+#include "battle/gameManage.h"
 #include "platform/ads/ads.h"
 #include "platform/core/log.h"
 #include "platform/core/prefs.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
 #include "selection/gameManage_charSelect.h"
-
-namespace {
-
-// The battle manager lives in the battle layer; it is recognised and reached by its registered
-// name so that this behaviour serves both scenes without depending on that layer.
-hr::Component* battleManagerOn(const hr::GameObject& o)
-{
-    for (const auto& c : o.components())
-        if (!c->removalPending() && c->typeName() == "gameManage")
-            return c.get();
-    return nullptr;
-}
-
-void setIntField(hr::Component& c, const char* field, int value)
-{
-    const hr::TypeInfo* t = c.type();
-    const hr::FieldDesc<hr::Component>* f = t ? t->field(field) : nullptr;
-    if (!f)
-        throw hr::MissingReference(c.typeName() + " has no field \"" + field + "\"");
-    hr::LoadContext ctx;
-    ctx.file = c.typeName();
-    f->read(c, hr::json(value), ctx);
-}
-
-} // namespace
 
 void freeCoin::onEnabled()
 {
@@ -88,12 +64,12 @@ void freeCoin::RewardedAdCompletedHandler(const std::string&, const std::string&
 {
     hr::log::info("Rewarded ad has completed. The user should be rewarded now.");
     const hr::Handle<hr::GameObject> manager = hr::findWithTag("gameManage");
-    const bool selection = manager && manager->get<gameManage_charSelect>();
-    hr::Component* battle = manager && !selection ? battleManagerOn(*manager) : nullptr;
+    const hr::Handle<gameManage_charSelect> shop = manager ? manager->get<gameManage_charSelect>() : nullptr;
+    const hr::Handle<gameManage> battle = manager && !shop ? manager->get<gameManage>() : nullptr;
     // The battle keeps its coins in a live count that reaches the store only every few seconds:
-    // store it first, so the reward adds to what the player really has.
+    // store it first, so that the reward adds to what the player really has.
     if (battle)
-        hr::sendMessage(*manager, "saveCoins");
+        battle->saveCoins();
 
     const int total = hr::Prefs::getInt(coinName) + freeCoinCount;
     hr::Prefs::setInt(coinName, total);
@@ -101,10 +77,10 @@ void freeCoin::RewardedAdCompletedHandler(const std::string&, const std::string&
         if (label)
             label->setText(std::to_string(total));
 
-    if (selection)
-        manager->get<gameManage_charSelect>()->coinCount = total;
+    if (shop)
+        shop->coinCount = total;
     else if (battle)
-        setIntField(*battle, "coinCount", total);
+        battle->coinCount = total;
 }
 
 void freeCoin::RewardedAdSkippedHandler(const std::string&, const std::string&)

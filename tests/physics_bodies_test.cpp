@@ -83,6 +83,18 @@ TEST(PhysicsBodies, KinematicBodyFollowsItsPoseWithTheVelocityItImplies)
     EXPECT_NEAR(w.angularVelocity(held).y, glm::radians(10.0f) / h, 1e-3f);
 }
 
+TEST(PhysicsBodies, TeleportedKinematicBodyHasNoMotion)
+{
+    PhysicsWorld w;
+    BodyId held = addBody(w, {0, 0, 0}, 1.0f, true);
+    w.createCollider(held, boxAt({0, 0, 0}, half));
+    w.teleport(held, {{7, 0, 3}, turn(45, {0, 1, 0})});
+    w.step(h);
+    EXPECT_EQ(w.pose(held).position, glm::vec3(7, 0, 3));
+    EXPECT_NEAR(glm::length(w.linearVelocity(held)), 0.0f, 1e-4f);
+    EXPECT_NEAR(glm::length(w.angularVelocity(held)), 0.0f, 1e-4f);
+}
+
 TEST(PhysicsBodies, KinematicBodyPushesWhatItMovesInto)
 {
     PhysicsWorld w;

@@ -106,6 +106,29 @@ TEST(PhysicsContacts, BodysTriggerNeverReportsItsOwnColliders)
     EXPECT_TRUE(run(w, 10).empty());
 }
 
+TEST(PhysicsContacts, CompoundBodiesNameTheChildrenThatTouch)
+{
+    PhysicsWorld w;
+    w.setGravity({0, 0, 0});
+    BodyId left = addBody(w, {0, 0, 0}, 1.0f, true);
+    w.createCollider(left, boxAt({0, 3, 0}, half, 10));
+    w.createCollider(left, boxAt({0, -3, 0}, half, 11));
+    BodyId right = addBody(w, {3, 0, 0});
+    w.createCollider(right, boxAt({0, 0, 3}, half, 20));
+    ColliderDesc turned = boxAt({0, -3, 0}, half, 21);
+    turned.pose.rotation = turn(30, {0, 1, 0});
+    w.createCollider(right, turned);
+    w.setLinearVelocity(right, {-5, 0, 0});
+
+    std::vector<ContactEvent> all = run(w, 30);
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].userA, 11u);
+    EXPECT_EQ(all[0].userB, 21u);
+    ASSERT_GT(all[0].pointCount, 0);
+    EXPECT_NEAR(all[0].points()[0].position.y, -3.0f, 0.5f);
+    EXPECT_LT(all[0].points()[0].normal.x, -0.5f);  // from b, on the right, toward a
+}
+
 TEST(PhysicsContacts, PairBeginsAgainOnlyAfterSeparating)
 {
     PhysicsWorld w;

@@ -112,6 +112,45 @@ TEST_P(PhysicsRaycast, MeetsTheNearestColliderThatTakesRays)
 INSTANTIATE_TEST_SUITE_P(Physics, PhysicsRaycast, ::testing::ValuesIn(rayCases),
                          [](const auto& info) { return info.param.name; });
 
+// Rays from above and from the side measure a collider's scaled size.
+struct SizeCase {
+    std::string name;
+    Shape shape;
+    glm::vec3 scale;
+    float top;   // half height
+    float side;  // half width along x
+};
+
+const SizeCase sizeCases[] = {
+    {"BoxStretchedUp", Shape::box({0.5f, 0.5f, 0.5f}), {1, 2, 1}, 1.0f, 0.5f},
+    {"BoxMirrored", Shape::box({0.5f, 0.2f, 0.5f}), {-3, 1, 1}, 0.2f, 1.5f},
+    {"ThinBox", Shape::box({0.5f, 0.01f, 0.5f}), {1, 1, 1}, 0.01f, 0.5f},
+    {"SphereTakesTheLargestScale", Shape::sphere(0.5f), {1, 3, 2}, 1.5f, 1.5f},
+    {"CapsuleScaledEvenly", Shape::capsule(0.25f, 1.0f), {2, 2, 2}, 1.0f, 0.5f},
+    {"CapsuleStretchedUp", Shape::capsule(0.25f, 1.0f), {1, 2, 1}, 0.75f, 0.25f},
+    {"CapsuleWidened", Shape::capsule(0.25f, 1.0f), {1, 1, 3}, 0.25f + 0.75f, 0.75f},
+};
+
+class PhysicsColliderSize : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(PhysicsColliderSize, FollowsItsScale)
+{
+    const SizeCase& c = GetParam();
+    PhysicsWorld w;
+    ColliderDesc d;
+    d.shape = c.shape;
+    ColliderId id = w.createCollider({}, d);
+    w.setColliderScale(id, c.scale);  // as a growing object does, after creation
+    auto fromAbove = w.raycast({0, 10, 0}, {0, -1, 0});
+    auto fromSide = w.raycast({10, 0, 0}, {-1, 0, 0});
+    ASSERT_TRUE(fromAbove && fromSide);
+    EXPECT_NEAR(fromAbove->point.y, c.top, 1e-4f);
+    EXPECT_NEAR(fromSide->point.x, c.side, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, PhysicsColliderSize, ::testing::ValuesIn(sizeCases),
+                         [](const auto& info) { return info.param.name; });
+
 TEST(PhysicsRaycastReach, HasNoPracticalDistanceLimitAndKeepsPrecision)
 {
     PhysicsWorld w;

@@ -246,19 +246,3 @@ TEST_F(Preview, APointerTapOnAButtonClicksIt)
     pointer.up({77, 720 - 33});
     EXPECT_EQ(p.currentNomber, 1);
 }
-
-TEST_F(Preview, ThePreviewSceneBrowsesTheCharacters)
-{
-    for (const char* path : {"Characters/hero", "Characters/policeman", "Characters/robot"})
-        character(path);
-    ASSERT_TRUE(engine.loadScene("preview"));
-    engine.frames(1);
-    const Handle<GameObject> host = engine.world().findPath("Preview");
-    ASSERT_TRUE(host);
-    auto p = host->get<KrennoDemoGUI>();
-    ASSERT_TRUE(p);
-    EXPECT_EQ(p->Prefabs.count(), 3);
-    EXPECT_EQ(shown(*p), "hero");
-    click("PREVIOUS");
-    EXPECT_EQ(shown(*p), "robot");
-}

@@ -1,6 +1,7 @@
 // Ray casts.
 #include "platform/physics/world_impl.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <glm/geometric.hpp>
 
 namespace hr::phys {
@@ -16,6 +17,8 @@ public:
     RayCallback(const PhysicsWorld::Impl& w, const btVector3& from, const btVector3& to, std::uint32_t layerMask)
         : ClosestRayResultCallback(from, to), w_(w), layerMask_(layerMask)
     {
+        // The default sub-simplex cast misses round shapes by up to 2% of their radius.
+        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override

@@ -106,77 +106,143 @@ void PhysicsWorld::Impl::sweepContinuous()
     }
 }
 
-void PhysicsWorld::Impl::addFound(std::uint32_t c0, std::uint32_t c1, const btVector3& on0, const btVector3& on1,
-                                  const btVector3& normalToward0, float distance)
+bool PhysicsWorld::Impl::classify(std::uint32_t c0, std::uint32_t c1, FoundPair& pair) const
 {
     if (c0 == none || c1 == none || c0 == c1)
-        return;
+        return false;
     const ColliderRec& r0 = colliders.recs[c0];
     const ColliderRec& r1 = colliders.recs[c1];
     if (!r0.live || !r1.live || !r0.desc.enabled || !r1.desc.enabled)
-        return;
+        return false;
     if (r0.desc.trigger && r1.desc.trigger)
-        return;
+        return false;
     if ((r0.body != none && r0.body == r1.body) || !collidersMeet(c0, c1))
+        return false;
+    pair.trigger = r0.desc.trigger || r1.desc.trigger;
+    pair.aIsBody0 = pair.trigger ? r0.desc.trigger : r0.serial < r1.serial;
+    pair.key = r0.serial < r1.serial ? PairKey{r0.serial, r1.serial} : PairKey{r1.serial, r0.serial};
+    pair.a = pair.aIsBody0 ? c0 : c1;
+    pair.b = pair.aIsBody0 ? c1 : c0;
+    return true;
+}
+
+void PhysicsWorld::Impl::addPoints(ContactEvent& e, const FoundPair& pair) const
+{
+    auto add = [&](const btVector3& on0, const btVector3& on1, const btVector3& normalToward0, float distance) {
+        if (e.pointCount == e.pointStore.size())
+            return;
+        ContactPoint& p = e.pointStore[e.pointCount++];
+        p.position = toGlm((on0 + on1) * 0.5f);
+        p.normal = toGlm(pair.aIsBody0 ? normalToward0 : -normalToward0);
+        p.separation = distance;
+    };
+    if (pair.source < 0) {
+        const SweptHit& s = swept[static_cast<std::size_t>(-1 - pair.source)];
+        add(s.point, s.point, s.normal, 0.0f);  // they touch at the point of impact
         return;
-    FoundPoint f;
-    f.trigger = r0.desc.trigger || r1.desc.trigger;
-    bool zeroIsA = f.trigger ? r0.desc.trigger : r0.serial < r1.serial;
-    f.key = r0.serial < r1.serial ? PairKey{r0.serial, r1.serial} : PairKey{r1.serial, r0.serial};
-    f.a = zeroIsA ? c0 : c1;
-    f.b = zeroIsA ? c1 : c0;
-    f.penetrating = distance <= 0.0f;
-    f.point.position = toGlm((on0 + on1) * 0.5f);
-    f.point.normal = toGlm(zeroIsA ? normalToward0 : -normalToward0);
-    f.point.separation = distance;
-    found.push_back(f);
+    }
+    const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(pair.source);
+    std::uint32_t first = pair.aIsBody0 ? pair.a : pair.b;
+    std::uint32_t second = pair.aIsBody0 ? pair.b : pair.a;
+    for (int p = 0; p < m->getNumContacts(); ++p) {
+        const btManifoldPoint& pt = m->getContactPoint(p);
+        if (colliderAt(m->getBody0(), pt.m_index0) == first && colliderAt(m->getBody1(), pt.m_index1) == second)
+            add(pt.getPositionWorldOnA(), pt.getPositionWorldOnB(), pt.m_normalWorldOnB, pt.getDistance());
+    }
 }
 
 void PhysicsWorld::Impl::collectContacts()
 {
     found.clear();
+    std::uint32_t order = 0;
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-        for (int p = 0; p < m->getNumContacts(); ++p) {
-            const btManifoldPoint& pt = m->getContactPoint(p);
-            addFound(colliderAt(m->getBody0(), pt.m_index0), colliderAt(m->getBody1(), pt.m_index1),
-                     pt.getPositionWorldOnA(), pt.getPositionWorldOnB(), pt.m_normalWorldOnB, pt.getDistance());
+        const int points = m->getNumContacts();
+        if (points == 0)
+            continue;
+        const btCollisionObject* o0 = m->getBody0();
+        const btCollisionObject* o1 = m->getBody1();
+        if (!o0->getCollisionShape()->isCompound() && !o1->getCollisionShape()->isCompound()) {
+            FoundPair pair;
+            if (!classify(colliderAt(o0, -1), colliderAt(o1, -1), pair))
+                continue;
+            pair.order = order++;
+            pair.source = i;
+            for (int p = 0; p < points && !pair.penetrating; ++p)
+                pair.penetrating = m->getContactPoint(p).getDistance() <= 0.0f;
+            found.push_back(pair);
+            continue;
         }
+        // Each child pair of compounds has its own manifold, so one look at the first point
+        // names the colliders; a point of another pair starts an entry of its own.
+        FoundPair pair;
+        std::uint32_t c0 = none;
+        std::uint32_t c1 = none;
+        bool valid = false;
+        for (int p = 0; p < points; ++p) {
+            const btManifoldPoint& pt = m->getContactPoint(p);
+            std::uint32_t p0 = colliderAt(o0, pt.m_index0);
+            std::uint32_t p1 = colliderAt(o1, pt.m_index1);
+            if (p == 0 || p0 != c0 || p1 != c1) {
+                if (valid)
+                    found.push_back(pair);
+                c0 = p0;
+                c1 = p1;
+                pair = FoundPair{};
+                valid = classify(c0, c1, pair);
+                pair.order = order++;
+                pair.source = i;
+            }
+            pair.penetrating |= pt.getDistance() <= 0.0f;
+        }
+        if (valid)
+            found.push_back(pair);
     }
-    for (const SweptHit& s : swept)
-        addFound(s.mover, s.hit, s.point, s.point, s.normal, 0.0f);  // they touch at the point of impact
-    swept.clear();
+    for (std::size_t s = 0; s < swept.size(); ++s) {
+        FoundPair pair;
+        if (!classify(swept[s].mover, swept[s].hit, pair))
+            continue;
+        pair.order = order++;
+        pair.source = -1 - static_cast<std::int32_t>(s);
+        pair.penetrating = true;
+        found.push_back(pair);
+    }
 
-    std::stable_sort(found.begin(), found.end(), [](const FoundPoint& x, const FoundPoint& y) { return x.key < y.key; });
+    std::sort(found.begin(), found.end(), [](const FoundPair& x, const FoundPair& y) {
+        return x.key != y.key ? x.key < y.key : x.order < y.order;
+    });
 
     // A pair begins touching at a point at distance <= 0 and goes on touching while any of its
     // points lingers: Bullet keeps points a little beyond contact, and begins must not flicker.
     std::vector<PairKey>& next = nextTouching;
     next.clear();
+    auto was = touching.begin();
     for (std::size_t i = 0; i < found.size();) {
         std::size_t end = i;
         bool penetrating = false;
         while (end < found.size() && found[end].key == found[i].key)
             penetrating |= found[end++].penetrating;
-        const FoundPoint& first = found[i];
-        bool was = std::binary_search(touching.begin(), touching.end(), first.key);
-        if (penetrating || was)
+        const FoundPair& first = found[i];
+        was = std::lower_bound(was, touching.end(), first.key);
+        bool touchedBefore = was != touching.end() && *was == first.key;
+        if (penetrating || touchedBefore)
             next.push_back(first.key);
-        if (penetrating && !was) {
+        if (penetrating && !touchedBefore) {
             ContactEvent e;
             e.kind = first.trigger ? EventKind::triggerEntered : EventKind::collisionBegan;
             e.a = colliders.handle<ColliderTag>(first.a);
             e.b = colliders.handle<ColliderTag>(first.b);
             e.userA = colliders.recs[first.a].desc.userId;
             e.userB = colliders.recs[first.b].desc.userId;
-            for (std::size_t k = i; k < end && e.pointCount < e.pointStore.size(); ++k)
-                e.pointStore[e.pointCount++] = found[k].point;
+            for (std::size_t k = i; k < end; ++k)
+                addPoints(e, found[k]);
             events.push_back(e);
         }
         i = end;
     }
     touching.swap(next);
+    swept.clear();
 }
 
 // ---------------------------------------------------------------- PhysicsWorld

@@ -675,6 +675,22 @@ void PhysicsWorld::setPose(BodyId id, const Pose& pose)
     w.world.updateSingleAabb(&rb);
 }
 
+void PhysicsWorld::teleport(BodyId id, const Pose& pose)
+{
+    Impl& w = *impl_;
+    BodyRec* b = w.bodies.find(id);
+    if (b == nullptr)
+        return;
+    btRigidBody& rb = *b->rb;
+    btTransform t = toBt(pose) * offset(b->com);
+    rb.setWorldTransform(t);
+    rb.setInterpolationWorldTransform(t);
+    rb.updateInertiaTensor();
+    if (!b->kinematic)
+        rb.activate(true);
+    w.world.updateSingleAabb(&rb);
+}
+
 Pose PhysicsWorld::pose(BodyId id) const
 {
     const BodyRec* b = impl_->bodies.find(id);

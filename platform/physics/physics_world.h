@@ -162,7 +162,10 @@ public:
     float mass(BodyId body) const;
     // Dynamic: teleports now. Kinematic: moves there in the next step, with the velocity that implies.
     void setPose(BodyId body, const Pose& pose);
+    // Puts the body there now with no implied motion, kinematic or not (placing, not moving).
+    void teleport(BodyId body, const Pose& pose);
     Pose pose(BodyId body) const;
+    // Velocities are set on dynamic bodies only; a kinematic body's come from its motion.
     void setLinearVelocity(BodyId body, glm::vec3 velocity);
     glm::vec3 linearVelocity(BodyId body) const;
     void setAngularVelocity(BodyId body, glm::vec3 velocity);

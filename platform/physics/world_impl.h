@@ -141,14 +141,16 @@ struct PairKey {
     friend auto operator<=>(const PairKey&, const PairKey&) = default;
 };
 
-// One contact point found after a step, before pairs are merged.
-struct FoundPoint {
+// A touching pair found after a step: where its points are, and the roles of its colliders.
+struct FoundPair {
     PairKey key;
-    std::uint32_t a = none;  // event roles, see ContactEvent
+    std::uint32_t order = 0;  // position in the walk: ties break the same way every time
+    std::uint32_t a = none;   // event roles, see ContactEvent
     std::uint32_t b = none;
+    std::int32_t source = 0;  // a dispatcher manifold, or -1 - an index into `swept`
+    bool aIsBody0 = true;     // a is on the manifold's first body
     bool trigger = false;
     bool penetrating = false;
-    ContactPoint point;
 };
 
 struct SweptHit {
@@ -190,7 +192,7 @@ struct PhysicsWorld::Impl {
     std::vector<ContactEvent> events;
     std::vector<PairKey> touching;  // sorted; the pairs touching after the last step
     std::vector<PairKey> nextTouching;
-    std::vector<FoundPoint> found;
+    std::vector<FoundPair> found;
     std::vector<SweptHit> swept;
 
     // --- lookups ---
@@ -228,8 +230,9 @@ struct PhysicsWorld::Impl {
     void beforeStep(float h);
     void sweepContinuous();
     void collectContacts();
-    void addFound(std::uint32_t c0, std::uint32_t c1, const btVector3& on0, const btVector3& on1,
-                  const btVector3& normalToward0, float distance);
+    // Fills roles and key for colliders c0 (first body) and c1; false when the pair is not reported.
+    bool classify(std::uint32_t c0, std::uint32_t c1, FoundPair& pair) const;
+    void addPoints(ContactEvent& event, const FoundPair& pair) const;
 };
 
 } // namespace hr::phys

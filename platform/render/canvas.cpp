@@ -86,6 +86,12 @@ void Canvas::image(Rect r, TextureId texture, Color tint, Fill fill)
     quad(r, {0, 1, 1, 0}, {0, 0}, {1, 1}, shape, fill, tint, texture);
 }
 
+void Canvas::transformSince(std::size_t firstVertex, glm::vec2 centre, const glm::mat2& linear)
+{
+    for (std::size_t i = firstVertex; i < vertices_.size(); ++i)
+        vertices_[i].position = centre + linear * (vertices_[i].position - centre);
+}
+
 Rect Canvas::textBounds(Rect r, std::string_view utf8, const TextStyle& style) const
 {
     if (!font_)

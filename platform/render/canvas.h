@@ -78,6 +78,10 @@ public:
     // line's descent, as wide as its widest line.
     Rect textBounds(Rect r, std::string_view utf8, const TextStyle& style) const;
 
+    // Maps the vertices added since `firstVertex` through p -> centre + linear * (p - centre)
+    // (rotated or mirrored interface elements); rounded corners and fills turn with them.
+    void transformSince(std::size_t firstVertex, glm::vec2 centre, const glm::mat2& linear);
+
     const std::vector<UiVertex>& vertices() const { return vertices_; }
     const std::vector<std::uint32_t>& indices() const { return indices_; }
     const std::vector<UiCommand>& commands() const { return commands_; }

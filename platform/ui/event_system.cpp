@@ -7,6 +7,7 @@
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/ui/layout.h"
+#include "platform/ui/placement.h"
 #include "platform/ui/ui.h"
 #include "platform/view/screen.h"
 
@@ -44,27 +45,10 @@ bool hasEnabledBehaviour(const GameObject& o)
     return false;
 }
 
-bool contains(const GameObject& o, const glm::vec2& p)
-{
-    auto rt = o.get<RectTransform>();
-    glm::vec2 local;
-    return rt && rt->screenPointToLocal(p, {}, local) && rt->rect().contains(local);
-}
-
 // Still able to hear events: alive, active in the hierarchy, under a canvas.
 bool canReceive(const Handle<GameObject>& h)
 {
     return h && h->activeInHierarchy() && underCanvas(*h);
-}
-
-void collect(GameObject* o, std::vector<GameObject*>& out)
-{
-    if (o->removalPending() || !o->activeInHierarchy())
-        return;
-    if (o->get<RectTransform>() || o->get<Canvas>())
-        out.push_back(o);
-    for (std::size_t i = 0; i < o->children().size(); ++i)
-        collect(o->children()[i], out);
 }
 
 // Calls a pointer hook on every enabled behaviour of the object, each call guarded.
@@ -102,32 +86,17 @@ void sliderFromPointer(Slider& s, const glm::vec2& pos)
 std::vector<GameObject*> drawOrder()
 {
     std::vector<GameObject*> out;
-    if (!World::hasCurrent())
-        return out;
-    std::vector<std::pair<int, GameObject*>> canvases;
-    for (GameObject* o : World::current().objects()) {
-        auto c = o->get<Canvas>();
-        if (!c || !o->activeInHierarchy())
-            continue;
-        bool nested = false;
-        for (const GameObject* p = o->parentPtr(); p && !nested; p = p->parentPtr())
-            nested = bool(p->get<Canvas>());
-        if (!nested)
-            canvases.emplace_back(c->sortOrder, o);
-    }
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [order, canvas] : canvases)
-        collect(canvas, out);
+    for (const Placed& p : placeInterface(false))
+        out.push_back(p.object);
     return out;
 }
 
 Handle<GameObject> hitTest(const glm::vec2& p)
 {
-    const std::vector<GameObject*> order = drawOrder();
-    for (auto it = order.rbegin(); it != order.rend(); ++it)
-        if (takesPointer(**it) && contains(**it, p))
-            return Handle<GameObject>(*it);
+    const std::vector<Placed> placed = placeInterface(false);
+    for (auto it = placed.rbegin(); it != placed.rend(); ++it)
+        if (takesPointer(*it->object) && it->contains(p))
+            return Handle<GameObject>(it->object);
     return {};
 }
 

@@ -11,7 +11,7 @@ class LayoutGroup;
 namespace ui {
 // Places the active children of one group's element.
 void layout(const LayoutGroup& group);
-// Every group of the current world, parents before children.
+// Every group under the canvases of the current world, parents before children.
 void layoutAll();
 } // namespace ui
 

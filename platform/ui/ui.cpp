@@ -141,6 +141,41 @@ glm::mat2 planeLinear(const GameObject& o)
 }
 } // namespace
 
+RectTransform::Rect Canvas::plane() const
+{
+    Rect r;
+    Affine m;
+    canvasSpace(*this, r, m);
+    return r;
+}
+
+RectTransform::Affine Canvas::planeToScreen() const
+{
+    Rect r;
+    Affine m;
+    canvasSpace(*this, r, m);
+    return m;
+}
+
+RectTransform::Rect RectTransform::rectIn(const Rect& parent) const
+{
+    // Size = the anchors' span of the parent plus sizeDelta.
+    const glm::vec2 size = (anchorMax - anchorMin) * parent.size + sizeDelta;
+    return {-pivot * size, size};
+}
+
+glm::vec2 RectTransform::anchorReferenceIn(const Rect& parent) const
+{
+    // With split anchors the reference point is weighted by the pivot.
+    return parent.min + parent.size * (anchorMin + (anchorMax - anchorMin) * pivot);
+}
+
+RectTransform::Affine RectTransform::localToScreenIn(const Rect& parent, const Affine& toScreen) const
+{
+    const glm::vec2 origin = anchorReferenceIn(parent) + anchored();
+    return {toScreen.linear * planeLinear(gameObject()), toScreen.apply(origin)};
+}
+
 RectTransform::Rect RectTransform::rect() const
 {
     Rect parent;
@@ -150,9 +185,7 @@ RectTransform::Rect RectTransform::rect() const
         return parent;
     }
     parentSpace(gameObject(), parent, unused);
-    // Size = the anchors' span of the parent plus sizeDelta.
-    const glm::vec2 size = (anchorMax - anchorMin) * parent.size + sizeDelta;
-    return {-pivot * size, size};
+    return rectIn(parent);
 }
 
 glm::vec2 RectTransform::anchorReference() const
@@ -160,8 +193,7 @@ glm::vec2 RectTransform::anchorReference() const
     Rect parent;
     Affine unused;
     parentSpace(gameObject(), parent, unused);
-    // With split anchors the reference point is weighted by the pivot.
-    return parent.min + parent.size * (anchorMin + (anchorMax - anchorMin) * pivot);
+    return anchorReferenceIn(parent);
 }
 
 RectTransform::Affine RectTransform::localToScreen() const
@@ -173,8 +205,7 @@ RectTransform::Affine RectTransform::localToScreen() const
         return toScreen;
     }
     parentSpace(gameObject(), parent, toScreen);
-    const glm::vec2 origin = anchorReference() + anchored();
-    return {toScreen.linear * planeLinear(gameObject()), toScreen.apply(origin)};
+    return localToScreenIn(parent, toScreen);
 }
 
 RectTransform::Rect RectTransform::screenRect() const
@@ -220,7 +251,7 @@ glm::vec2 RectTransform::anchored() const { return glm::vec2(gameObject().localP
 void Button::click()
 {
     if (clickSound && !audio::muted())
-        soundBridge().play(clickSound.path, 1, false, -1);
+        soundBridge().play(clickSound.path, 1.0f, false, -1);
     for (const Binding& b : onClick) {
         try {
             b.invoke();

@@ -79,6 +79,11 @@ public:
     Affine localToScreen() const;
     // The point in the parent's coordinates that the local position is measured from.
     glm::vec2 anchorReference() const;
+    // The same, given the parent's rectangle and map (a walk over a whole interface places
+    // each element once from its parent's results).
+    Rect rectIn(const Rect& parentRect) const;
+    glm::vec2 anchorReferenceIn(const Rect& parentRect) const;
+    Affine localToScreenIn(const Rect& parentRect, const Affine& parentToScreen) const;
     // Screen point to the rectangle's local coordinates (relative to the pivot). False (with
     // (0, 0)) when the point cannot be converted: the camera given no longer exists, or the
     // element is scaled flat.
@@ -94,6 +99,9 @@ public:
     // Pixels per reference unit on the current screen: the width and height ratios blended
     // geometrically by matchWidthOrHeight; 1 for a reference resolution that is not positive.
     float scale() const;
+    // The canvas's plane: the screen in reference units, origin bottom-left, and its map to pixels.
+    RectTransform::Rect plane() const;
+    RectTransform::Affine planeToScreen() const;
 };
 
 class Text : public Component {

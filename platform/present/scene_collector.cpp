@@ -1,0 +1,176 @@
+#include "platform/present/scene_collector.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/fx/particle_system.h"
+#include "platform/view/camera.h"
+#include "platform/view/mesh_renderer.h"
+
+namespace hr::present {
+
+gfx::MeshId MeshCache::mesh(const Key& key, const std::function<gfx::MeshData()>& make)
+{
+    auto it = meshes_.find(key);
+    if (it != meshes_.end())
+        return it->second;
+    const gfx::MeshId id = upload_(make());
+    meshes_.emplace(key, id);
+    return id;
+}
+
+MeshCache::Entry MeshCache::get(const std::string& shape, const glm::vec3& rawSize, float roundness)
+{
+    // A negative size would turn the mesh inside out; the magnitude is what content means.
+    const glm::vec3 s = glm::abs(rawSize);
+    auto unit = [&](const char* name, auto make, glm::vec3 scale) -> Entry {
+        if (!(scale.x > 0 && scale.y > 0 && scale.z > 0))
+            return {};
+        return {mesh({name, 0, 0, 0, 0}, make), scale};
+    };
+    if (shape == "sphere")
+        return unit("sphere", [] { return gfx::makeSphere(0.5f, 24, 16); }, glm::vec3(s.x));
+    if (shape == "cylinder")
+        return unit("cylinder", [] { return gfx::makeCylinder(0.5f, 1.0f, 24); }, {s.x, s.y, s.x});
+    if (shape == "cone")
+        return unit("cone", [] { return gfx::makeCone(0.5f, 1.0f, 24); }, {s.x, s.y, s.x});
+    if (shape == "roundedBox") {
+        if (!(s.x > 0 && s.y > 0 && s.z > 0))
+            return {};
+        const float r = std::clamp(roundness, 0.0f, std::min({s.x, s.y, s.z}) * 0.5f);
+        return {mesh({shape, s.x, s.y, s.z, r}, [&] { return gfx::makeRoundedBox(s, r, 4); }), glm::vec3(1.0f)};
+    }
+    if (shape == "capsule") {
+        if (!(s.x > 0 && s.y > 0))
+            return {};
+        // A capsule is never shorter than its two caps.
+        const float h = std::max(s.y, s.x);
+        return {mesh({shape, s.x, h, 0, 0}, [&] { return gfx::makeCapsule(s.x * 0.5f, h, 24, 8); }), glm::vec3(1.0f)};
+    }
+    if (shape == "plane") {
+        if (!(s.x > 0 && s.z > 0))
+            return {};
+        // About one texture tile every three units, so a big floor shows planks of a sensible size.
+        const float tiles = std::max(1.0f, std::round(std::max(s.x, s.z) / 3.0f));
+        return {mesh({shape, s.x, 0, s.z, 0}, [&] { return gfx::makePlane(s.x, s.z, tiles); }), glm::vec3(1.0f)};
+    }
+    if (shape != "box" && warned_.insert(shape).second)
+        log::warning("MeshRenderer: unknown shape \"" + shape + "\", drawn as a box");
+    return unit("box", [] { return gfx::makeBox(glm::vec3(1.0f)); }, s);
+}
+
+gfx::Color toGfx(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+
+gfx::TextureId SceneCollector::texture(const std::string& name)
+{
+    if (name.empty())
+        return gfx::noTexture;
+    if (name == "checker")
+        return textures_.checker;
+    if (name == "wood")
+        return textures_.wood;
+    if (name == "stripes")
+        return textures_.stripes;
+    if (warned_.insert(name).second)
+        log::warning("MeshRenderer: unknown texture \"" + name + "\"");
+    return gfx::noTexture;
+}
+
+void SceneCollector::add(const MeshRenderer& look, const glm::mat4& objectWorld, gfx::DrawList& out)
+{
+    if (!look.visible)
+        return;
+    const MeshCache::Entry e = meshes_.get(look.shape, look.size, look.roundness);
+    if (e.mesh == 0)
+        return;
+    glm::mat4 m = glm::translate(objectWorld, look.offset);
+    if (look.rotation != glm::vec3(0.0f))
+        m = m * glm::mat4_cast(eulerToQuat(look.rotation));
+    m = glm::scale(m, e.scale);
+    gfx::DrawItem& item = out.add(e.mesh, m, toGfx(look.color), texture(look.texture));
+    item.emissive = look.emissive;
+    item.castShadow = look.castShadow;
+}
+
+namespace {
+
+void addParticles(const ParticleSystem& ps, gfx::DrawList& out)
+{
+    const GameObject& o = ps.gameObject();
+    const glm::mat4 local = ps.worldSpace ? glm::mat4(1.0f) : o.localToWorld();
+    const gfx::ParticleBlend blend = ps.additive ? gfx::ParticleBlend::additive : gfx::ParticleBlend::alpha;
+    for (const ParticleSystem::Particle& p : ps.particles()) {
+        const float t = p.life > 0 ? std::clamp(p.age / p.life, 0.0f, 1.0f) : 1.0f;
+        gfx::Particle q;
+        q.position = glm::vec3(local * glm::vec4(p.position, 1.0f));
+        q.size = ps.startSize + (ps.endSize - ps.startSize) * t;
+        q.colour = ps.colorOverLifetimeEnabled ? toGfx(ps.colorOverLifetime.evaluate(t)) : gfx::Color{};
+        q.blend = blend;
+        if (q.size > 0 && q.colour.a > 0)
+            out.particles.push_back(q);
+    }
+}
+
+} // namespace
+
+void SceneCollector::collect(const World& world, gfx::DrawList& out)
+{
+    out.clear();
+    for (const GameObject* o : world.objects()) {
+        if (o->removalPending() || !o->activeInHierarchy())
+            continue;
+        bool any = false;
+        for (const auto& c : o->components())
+            if (!c->removalPending() && (dynamic_cast<const MeshRenderer*>(c.get()) || dynamic_cast<const ParticleSystem*>(c.get())))
+                any = true;
+        if (!any)
+            continue;
+        const glm::mat4 m = o->localToWorld();
+        for (const auto& c : o->components()) {
+            if (c->removalPending())
+                continue;
+            if (auto* look = dynamic_cast<const MeshRenderer*>(c.get()))
+                add(*look, m, out);
+            else if (auto* ps = dynamic_cast<const ParticleSystem*>(c.get()))
+                addParticles(*ps, out);
+        }
+    }
+}
+
+void SceneCollector::collectTree(const GameObject& root, const glm::mat4& rootWorld, gfx::DrawList& out)
+{
+    if (!root.activeSelf())
+        return;
+    const std::function<void(const GameObject&, const glm::mat4&)> walk = [&](const GameObject& o, const glm::mat4& m) {
+        for (const auto& c : o.components())
+            if (auto* look = dynamic_cast<const MeshRenderer*>(c.get()))
+                add(*look, m, out);
+        for (const GameObject* ch : o.children())
+            if (ch->activeSelf())
+                walk(*ch, m * ch->localMatrix());
+    };
+    walk(root, rootWorld);
+}
+
+gfx::Camera toGfx(const Camera& camera)
+{
+    gfx::Camera c;
+    c.view = camera.view();
+    c.projection = camera.projection();
+    c.position = camera.gameObject().position();
+    return c;
+}
+
+gfx::Light sunLight()
+{
+    gfx::Light l;
+    l.direction = glm::normalize(glm::vec3(-0.45f, -1.0f, 0.5f));
+    l.ambient = 0.68f;
+    return l;
+}
+
+} // namespace hr::present

@@ -1,0 +1,136 @@
+#include "platform/ui/placement.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/world.h"
+
+namespace hr::ui {
+
+bool Placed::contains(const glm::vec2& p) const
+{
+    const float det = glm::determinant(toScreen.linear);
+    if (!std::isfinite(det) || std::abs(det) < 1e-12f)
+        return false;
+    return area.contains(glm::inverse(toScreen.linear) * (p - toScreen.offset));
+}
+
+namespace {
+
+void findCanvases(GameObject* o, std::vector<GameObject*>& out)
+{
+    if (o->removalPending() || !o->activeInHierarchy())
+        return;
+    if (o->get<Canvas>()) {
+        out.push_back(o);
+        return;
+    }
+    for (GameObject* c : o->children())
+        findCanvases(c, out);
+}
+
+void visit(GameObject* o, const RectTransform::Rect& parentArea, const RectTransform::Affine& parentMap, bool layout,
+           std::vector<Placed>& out)
+{
+    if (o->removalPending() || !o->activeInHierarchy())
+        return;
+    RectTransform::Rect area = parentArea;
+    RectTransform::Affine map = parentMap;
+    RectTransform* rt = o->getPtr<RectTransform>();
+    if (auto c = o->get<Canvas>()) {
+        // A canvas is a screen plane of its own, wherever it hangs.
+        area = c->plane();
+        map = c->planeToScreen();
+    } else if (rt) {
+        area = rt->rectIn(parentArea);
+        map = rt->localToScreenIn(parentArea, parentMap);
+    } else {
+        // A plain object in between is transparent.
+        for (GameObject* child : o->children())
+            visit(child, parentArea, parentMap, layout, out);
+        return;
+    }
+    out.push_back({o, rt, area, map});
+    if (layout && rt)
+        for (const auto& g : o->getAll<LayoutGroup>())
+            arrange(*g, area);
+    for (std::size_t i = 0; i < o->children().size(); ++i)
+        visit(o->children()[i], area, map, layout, out);
+}
+
+} // namespace
+
+std::vector<Placed> placeInterface(bool layout)
+{
+    std::vector<Placed> out;
+    if (!World::hasCurrent())
+        return out;
+    std::vector<GameObject*> canvases;
+    for (GameObject* r : World::current().roots())
+        findCanvases(r, canvases);
+    std::stable_sort(canvases.begin(), canvases.end(), [](const GameObject* a, const GameObject* b) {
+        return a->get<Canvas>()->sortOrder < b->get<Canvas>()->sortOrder;
+    });
+    for (GameObject* c : canvases)
+        visit(c, {}, {}, layout, out);
+    return out;
+}
+
+void arrange(const LayoutGroup& group, const RectTransform::Rect& area)
+{
+    struct Item {
+        GameObject* object;
+        RectTransform* rt;
+        glm::vec2 size;  // in the child's own units
+        glm::vec2 scale; // of the child
+    };
+    std::vector<Item> items;
+    for (GameObject* c : group.gameObject().children()) {
+        if (c->removalPending() || !c->activeSelf())
+            continue;
+        RectTransform* rt = c->getPtr<RectTransform>();
+        if (!rt)
+            continue;
+        const glm::vec3 s = c->localScale();
+        items.push_back({c, rt, rt->rectIn(area).size, glm::vec2(s.x, s.y)});
+    }
+    if (items.empty())
+        return;
+
+    const int main = group.direction == 1 ? 1 : 0;
+    const int cross = 1 - main;
+    auto footprint = [](const Item& it) { return it.size * glm::abs(it.scale); };
+    float total = group.spacing * float(items.size() - 1);
+    for (const Item& it : items)
+        total += footprint(it)[main];
+
+    // Rows run left to right, columns top to bottom.
+    const float sign = main == 0 ? 1.0f : -1.0f;
+    float cursor;
+    if (group.center)
+        cursor = area.center()[main] - sign * total * 0.5f;
+    else
+        cursor = main == 0 ? area.min.x + group.padding.x : area.max().y - group.padding.y;
+
+    for (const Item& it : items) {
+        const glm::vec2 f = footprint(it);
+        glm::vec2 centre;
+        centre[main] = cursor + sign * f[main] * 0.5f;
+        if (group.center)
+            centre[cross] = area.center()[cross];
+        else if (cross == 1)
+            centre[cross] = area.max().y - group.padding.y - f.y * 0.5f;
+        else
+            centre[cross] = area.min.x + group.padding.x + f.x * 0.5f;
+        cursor += sign * (f[main] + group.spacing);
+
+        // The local position is the pivot's offset from the child's anchor reference.
+        const glm::vec2 pivotAt = centre + (it.rt->pivot - 0.5f) * it.size * it.scale;
+        const glm::vec2 local = pivotAt - it.rt->anchorReferenceIn(area);
+        const glm::vec3 before = it.object->localPosition();
+        if (std::abs(before.x - local.x) > 1e-4f || std::abs(before.y - local.y) > 1e-4f)
+            it.object->setLocalPosition(glm::vec3(local, before.z));
+    }
+}
+
+} // namespace hr::ui

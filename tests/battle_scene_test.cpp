@@ -1,0 +1,162 @@
+// The battle scene "game" as shipped, on the full engine with real physics and the interface
+// event system: where taps drop weapons, whether the characters stand, and the head's flinch.
+#include <gtest/gtest.h>
+
+#include "battle/autoFireCD.h"
+#include "battle/gameManage.h"
+#include "platform/anim/animator.h"
+#include "platform/app/engine.h"
+#include "platform/core/content.h"
+#include "platform/core/log.h"
+#include "platform/core/prefs.h"
+#include "platform/input/input_system.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/ui/event_system.h"
+#include "platform/view/camera.h"
+
+using hr::input::RawEvent;
+
+namespace {
+
+class BattleScene : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        hr::Prefs::setBackend(nullptr);
+        hr::Prefs::resetMemory();
+        hr::content::clearTemplates();
+        gameManage::autoFCurrent = 0;
+    }
+    void TearDown() override
+    {
+        engine.reset();
+        hr::Prefs::resetMemory();
+        hr::content::clearTemplates();
+    }
+    void open(int width = 1280, int height = 720)
+    {
+        engine.reset();
+        hr::EngineOptions o;
+        o.width = width;
+        o.height = height;
+        engine = std::make_unique<hr::Engine>(o);
+        ASSERT_TRUE(engine->loadScene("game"));
+        engine->run(0.5);
+    }
+    hr::GameObject& at(const std::string& path) { return *engine->world().findPath(path).require(); }
+    // A press and release at a screen point (pixels, origin bottom-left), a few frames apart.
+    void tap(glm::vec2 p)
+    {
+        hr::input::queue(RawEvent{RawEvent::pointerDown, p, {}, 0});
+        engine->frames(3);
+        hr::input::queue(RawEvent{RawEvent::pointerUp, p, {}, 0});
+        engine->frames(2);
+    }
+    glm::vec2 screenOf(glm::vec3 world) { return glm::vec2(hr::Camera::main()->worldToScreenPoint(world)); }
+    // Root objects that did not come from auto-fire (those hold an auto-fire point).
+    std::size_t roots()
+    {
+        std::size_t n = 0;
+        for (hr::GameObject* r : engine->world().roots()) {
+            auto life = r->get<autoFireCD>();
+            n += !(life && life->autoFirePoint.isSet());
+        }
+        return n;
+    }
+
+    std::unique_ptr<hr::Engine> engine;
+};
+
+} // namespace
+
+TEST_F(BattleScene, TapsOnTheFloorDropWeaponsAndTapsOnTheBarOrTheCharacterDoNot)
+{
+    struct Shape {
+        int width, height;
+    };
+    for (int room = 0; room < 3; ++room) {
+        for (Shape s : {Shape{1280, 720}, Shape{720, 1280}}) {
+            SCOPED_TRACE(::testing::Message() << "room " << room << ", " << s.width << "x" << s.height);
+            hr::Prefs::setInt("CurrentBg", room);
+            hr::Prefs::setInt("coin", 5000);
+            open(s.width, s.height);
+
+            const std::size_t before = roots();
+            const glm::vec3 spot(0.9f, 0.0f, -5.0f);
+            tap(screenOf(spot));
+            ASSERT_EQ(roots(), before + 1) << "a tap on the floor drops one weapon";
+            const hr::GameObject* weapon = engine->world().roots().back();
+            EXPECT_LT(glm::length(weapon->position() - spot), 0.05f);
+
+            tap(screenOf(at("hero/pelvis/torso").position()));
+            EXPECT_EQ(roots(), before + 1) << "a tap on the character drops nothing";
+
+            // Every bar button, locked or not: the tap reaches the button, never the floor.
+            for (int i = 1; i <= 8; ++i) {
+                hr::GameObject& item = at("Canvas/bar/btn#" + std::to_string(i));
+                for (const char* part : {"btnAtkObj", "btnUnlock", "btnAutoFire"}) {
+                    hr::GameObject& b = *item.child(part).require();
+                    if (!b.activeInHierarchy())
+                        continue;
+                    tap(hr::ui::elementCenter(b));
+                    EXPECT_EQ(roots(), before + 1) << "btn#" << i << "/" << part;
+                    // A panel answering the tap (new weapon) is closed through its own button,
+                    // and that tap does not reach the floor either.
+                    for (const char* panel : {"Canvas/getAtkObjUI", "Canvas/noMoneyUI"})
+                        if (at(panel).activeSelf()) {
+                            tap(hr::ui::elementCenter(*at(panel).child("btnClose").require()));
+                            EXPECT_FALSE(at(panel).activeSelf());
+                        }
+                }
+            }
+            EXPECT_GT(hr::Prefs::getInt("atkObj1"), 0); // the unlock taps went through
+        }
+    }
+}
+
+TEST_F(BattleScene, EveryCharacterStandsAndComesBackUpAfterAKnock)
+{
+    for (int c = 0; c < 3; ++c) {
+        SCOPED_TRACE(c);
+        hr::Prefs::setInt("CurrentPlayer", c);
+        open();
+        const char* names[] = {"hero", "policeman", "robot"};
+        hr::GameObject& character = at(names[c]);
+        ASSERT_TRUE(character.activeInHierarchy());
+        hr::GameObject& head = *character.find("pelvis/torso/head").require();
+        engine->run(2);
+        const glm::vec3 rest = head.position();
+        EXPECT_GT(rest.y, 1.6f);
+
+        // A bullet's push on the chest, along its backward axis, for one step.
+        hr::GameObject& torso = *character.find("pelvis/torso").require();
+        torso.get<hr::Rigidbody>()->addRelativeForce({0, 0, 300});
+        float farthest = 0;
+        for (int i = 0; i < 60; ++i) {
+            engine->frames(1);
+            farthest = std::max(farthest, glm::length(head.position() - rest));
+        }
+        EXPECT_GT(farthest, 0.05f) << "the hit moves the character";
+        engine->run(5);
+        EXPECT_LT(glm::length(head.position() - rest), 0.05f) << "and it stands back up";
+    }
+}
+
+TEST_F(BattleScene, AHitMakesTheShownCharactersHeadFlinch)
+{
+    hr::Prefs::setInt("CurrentPlayer", 1);
+    open();
+    gameManage& gm = *at("gameManage").get<gameManage>();
+    hr::GameObject& face = *at("policeman").find("pelvis/torso/head/face").require();
+    hr::log::Capture quiet;
+    quiet.mute();
+    hr::world().guarded(gm, "coinAdd", [&] { gm.coinAdd(5); });
+    engine->frames(4);
+    const hr::Animator& head = *at("policeman").find("pelvis/torso/head")->get<hr::Animator>();
+    EXPECT_EQ(head.state(), "hit");
+    EXPECT_GT(std::abs(face.localEulerAngles().x), 5.0f);
+    engine->run(1);
+    EXPECT_EQ(head.state(), "idle");
+    EXPECT_LT(glm::length(face.localEulerAngles()), 0.5f);
+    EXPECT_EQ(at("Canvas/coins/coinText").get<hr::Text>()->text, "5");
+}

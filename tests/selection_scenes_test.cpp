@@ -1,0 +1,128 @@
+// The boot and selection scenes as shipped: they load, hand over to each other, and their
+// buttons reach the operations they are meant to.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/ads/ads.h"
+#include "platform/app/engine.h"
+#include "platform/core/content.h"
+#include "platform/core/log.h"
+#include "platform/core/prefs.h"
+#include "platform/ui/ui.h"
+#include "selection/gameManage_charSelect.h"
+
+using namespace hr;
+
+namespace {
+
+class ShippedScenes : public ::testing::Test {
+protected:
+    ShippedScenes()
+    {
+        Prefs::setBackend(nullptr);
+        Prefs::resetMemory();
+        AdService::instance().reset();
+        content::clearTemplates(); // other tests' stand-ins must not replace the real templates
+    }
+    ~ShippedScenes() override
+    {
+        Prefs::resetMemory();
+        AdService::instance().reset();
+    }
+    GameObject& at(const std::string& path)
+    {
+        Handle<GameObject> h = engine.world().findPath(path);
+        EXPECT_TRUE(h) << path;
+        return *h.require();
+    }
+    const std::string& label(const std::string& path) { return at(path).get<Text>()->text; }
+    void click(const std::string& path) { at(path).get<Button>()->click(); }
+
+    log::Capture log;
+    Engine engine;
+};
+
+} // namespace
+
+TEST_F(ShippedScenes, BootHandsAFreshPlayerOverToTheSelectionScene)
+{
+    log.mute();
+    ASSERT_TRUE(engine.loadScene("boot"));
+    engine.frames(3); // start, the background load, the selection scene's first frame
+    ASSERT_EQ(engine.world().sceneName(), "charSelect");
+    EXPECT_EQ(Prefs::getInt("player0"), 1);
+    EXPECT_EQ(Prefs::getInt("BG_0"), 1);
+    EXPECT_EQ(Prefs::getInt("CurrentBg"), 0);
+    EXPECT_EQ(Prefs::getInt("coin"), 500);
+    EXPECT_EQ(label("Canvas/coinBar/coinText"), "500");
+    EXPECT_TRUE(at("players/hero").activeSelf());
+    EXPECT_FALSE(at("players/robot").activeSelf());
+    EXPECT_TRUE(at("rooms/livingRoom").activeSelf());
+    EXPECT_EQ(label("Canvas/btnFreeCoin/Text"), "+100");
+    EXPECT_FALSE(at("Canvas/btnFreeCoin").activeSelf()); // no ad ready
+    EXPECT_EQ(log.count(log::Level::error), 0);
+    EXPECT_EQ(log.count(log::Level::warning), 0);
+}
+
+TEST_F(ShippedScenes, TheBootBarCountsInWholeNumbers)
+{
+    ASSERT_TRUE(engine.loadScene("boot"));
+    engine.frames(1, 0.04); // two physics steps; the selection scene takes over a frame later
+    EXPECT_EQ(label("Canvas/loadingWindow/loadingBar/percent"), "2");
+}
+
+TEST_F(ShippedScenes, SelectionButtonsReachTheShop)
+{
+    log.mute();
+    ASSERT_TRUE(engine.loadScene("charSelect"));
+    engine.frames(1);
+    auto* shop = at("gameManage").get<gameManage_charSelect>().get();
+
+    click("Canvas/playerPanel/btnNext"); // sunglasses, 150
+    EXPECT_TRUE(at("players/hero/head/sunglasses").activeSelf());
+    EXPECT_FALSE(at("players/hero/head/cap").activeSelf());
+    EXPECT_EQ(label("Canvas/playerPanel/itemCard/price"), "150");
+    click("Canvas/playerPanel/itemCard/btnBuy");
+    EXPECT_EQ(Prefs::getInt("parts1"), 1);
+    EXPECT_EQ(label("Canvas/coinBar/coinText"), "350");
+    EXPECT_EQ(label("Canvas/successText"), "Purchase Success");
+    EXPECT_EQ(label("Canvas/playerPanel/itemCard/btnBuy/Text"), "Owned");
+
+    // Characters cost more than a first purse: the no-money panel, closed by its own button.
+    for (int i = 0; i < 5; ++i)
+        click("Canvas/playerPanel/btnNext");
+    EXPECT_EQ(shop->currentPlayer, 1);
+    EXPECT_FALSE(at("Canvas/playerPanel/btnPlay").activeSelf());
+    click("Canvas/playerPanel/itemCard/btnBuy");
+    EXPECT_TRUE(at("Canvas/noMoneyPanel").activeSelf());
+    click("Canvas/noMoneyPanel/window/btnClose");
+    EXPECT_FALSE(at("Canvas/noMoneyPanel").activeSelf());
+
+    // Rooms: browse to the office, buy it with a rewarded ad's help, select it.
+    click("Canvas/playerPanel/btnRooms");
+    EXPECT_TRUE(at("Canvas/roomPanel").activeSelf());
+    click("Canvas/roomPanel/btnNextBg");
+    EXPECT_TRUE(at("rooms/office").activeSelf());
+    EXPECT_FALSE(at("Canvas/roomPanel/btnSelectBg").activeSelf());
+    AdService::instance().setReady(true, true);
+    click("Canvas/roomPanel/roomCard/btnBuyBg"); // 350 < 500: refused, and the ad is offered
+    ASSERT_TRUE(at("Canvas/noMoneyPanel/window/btnFreeCoin").activeSelf());
+    click("Canvas/noMoneyPanel/window/btnFreeCoin");
+    AdService::instance().finishRewarded(true);
+    engine.frames(1);
+    EXPECT_EQ(label("Canvas/coinBar/coinText"), "450");
+    AdService::instance().setReady(true, true);
+    click("Canvas/roomPanel/roomCard/btnBuyBg"); // 450: refused again, another ad
+    click("Canvas/noMoneyPanel/window/btnFreeCoin");
+    AdService::instance().finishRewarded(true);
+    engine.frames(1);
+    click("Canvas/noMoneyPanel/window/btnClose");
+    click("Canvas/roomPanel/roomCard/btnBuyBg");
+    EXPECT_EQ(Prefs::getInt("BG_1"), 1);
+    EXPECT_EQ(Prefs::getInt("coin"), 50);
+    click("Canvas/roomPanel/btnSelectBg");
+    EXPECT_EQ(Prefs::getInt("CurrentBg"), 1);
+    EXPECT_TRUE(at("Canvas/playerPanel").activeSelf());
+    EXPECT_EQ(log.count(log::Level::error), 0);
+}

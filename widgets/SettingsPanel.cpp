@@ -1,0 +1,49 @@
+#include "widgets/SettingsPanel.h"
+
+#include "platform/core/game_object.h"
+#include "platform/device/vibration.h"
+#include "widgets/settings.h"
+
+using namespace hr;
+namespace settings = widgets::settings;
+
+void SettingsPanel::onEnabled() { refresh(); }
+
+void SettingsPanel::ToggleSound()
+{
+    settings::setSoundOn(!settings::soundOn());
+    refresh();
+}
+
+void SettingsPanel::ToggleVibration()
+{
+    settings::setVibrationOn(!settings::vibrationOn());
+    if (settings::vibrationOn())
+        device::vibrate(); // the player feels what was switched on
+    refresh();
+}
+
+void SettingsPanel::refresh()
+{
+    const bool sound = settings::soundOn();
+    const bool vibration = settings::vibrationOn();
+    // Optional pieces: a panel may show only labels or only check marks.
+    if (soundLabel)
+        soundLabel->setText(sound ? "Sound on" : "Sound off");
+    if (soundCheck)
+        soundCheck->setActive(sound);
+    if (vibrationLabel)
+        vibrationLabel->setText(vibration ? "Vibration on" : "Vibration off");
+    if (vibrationCheck)
+        vibrationCheck->setActive(vibration);
+}
+
+HR_REGISTER(SettingsPanel)
+{
+    t.field("soundLabel", &SettingsPanel::soundLabel);
+    t.field("soundCheck", &SettingsPanel::soundCheck);
+    t.field("vibrationLabel", &SettingsPanel::vibrationLabel);
+    t.field("vibrationCheck", &SettingsPanel::vibrationCheck);
+    t.op("ToggleSound", &SettingsPanel::ToggleSound);
+    t.op("ToggleVibration", &SettingsPanel::ToggleVibration);
+}

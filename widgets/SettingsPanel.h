@@ -1,0 +1,22 @@
+// The settings panel's switches: sound on/off and vibration on/off, each shown by a label and
+// a check mark, remembered in the preference store.
+#pragma once
+#include <string>
+
+#include "platform/core/behaviour.h"
+#include "platform/ui/ui.h"
+
+class SettingsPanel : public hr::Behaviour {
+public:
+    hr::Handle<hr::Text> soundLabel;           // "Sound on" / "Sound off"
+    hr::Handle<hr::GameObject> soundCheck;     // shown while sound is on
+    hr::Handle<hr::Text> vibrationLabel;       // "Vibration on" / "Vibration off"
+    hr::Handle<hr::GameObject> vibrationCheck; // shown while vibration is on
+
+    void onEnabled() override;
+    void ToggleSound();
+    void ToggleVibration();
+
+private:
+    void refresh();
+};

@@ -1,0 +1,49 @@
+#include "widgets/settings.h"
+
+#include <memory>
+
+#include "platform/app/engine.h"
+#include "platform/core/prefs.h"
+#include "platform/device/vibration.h"
+#include "platform/sound/audio_source.h"
+
+namespace widgets::settings {
+
+namespace {
+bool read(const char* key) { return !hr::Prefs::hasKey(key) || hr::Prefs::getInt(key) != 0; }
+
+// Applies the stored settings once every scene is built, so they hold from the first frame
+// of a run whether or not the settings panel is ever opened.
+class Applier : public hr::EngineSystem {
+public:
+    void sceneLoaded() override { apply(); }
+};
+
+const bool installed = [] {
+    hr::registerEngineInstaller(40, [](hr::Engine& e, const hr::EngineOptions&) { e.addSystem(std::make_unique<Applier>()); });
+    return true;
+}();
+} // namespace
+
+bool soundOn() { return read(kSoundKey); }
+bool vibrationOn() { return read(kVibrationKey); }
+
+void setSoundOn(bool on)
+{
+    hr::Prefs::setInt(kSoundKey, on ? 1 : 0);
+    hr::audio::setMuted(!on);
+}
+
+void setVibrationOn(bool on)
+{
+    hr::Prefs::setInt(kVibrationKey, on ? 1 : 0);
+    hr::device::setVibrationEnabled(on);
+}
+
+void apply()
+{
+    hr::audio::setMuted(!soundOn());
+    hr::device::setVibrationEnabled(vibrationOn());
+}
+
+} // namespace widgets::settings
