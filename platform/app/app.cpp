@@ -15,6 +15,7 @@
 #include "platform/app/window_run.h"
 #include "platform/core/log.h"
 #include "platform/core/prefs.h"
+#include "platform/present/sound_service.h"
 #include "platform/store/pref_store.h"
 #include "platform/store/store_backend.h"
 
@@ -125,6 +126,8 @@ int runApp(const std::vector<std::string>& args)
 
     int code = 0;
     {
+        // Sound in both builds; a headless run stays off the audio device unless told otherwise.
+        present::SoundService sound(opt.headless ? present::headlessWantsAudio() : true);
         EngineOptions eo;
         eo.seed = opt.seed;
         eo.width = opt.width;

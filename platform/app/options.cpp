@@ -80,7 +80,8 @@ script commands (one a line, # comments, times in seconds of game time):
   expect pref KEY VALUE | expect label PATH TEXT | expect active PATH true|false | expect count TAG N
   screenshot FILE | quit
 
-exit codes: 0 script ended, 1 expect failed, 2 usage or script error, 3 content cannot be loaded
+exit codes: 0 script ended, 1 expect failed, 2 usage or script error, 3 content cannot be loaded,
+            4 no window can be opened
 )";
 }
 

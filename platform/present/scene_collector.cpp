@@ -18,9 +18,19 @@ gfx::MeshId MeshCache::mesh(const Key& key, const std::function<gfx::MeshData()>
     auto it = meshes_.find(key);
     if (it != meshes_.end())
         return it->second;
-    const gfx::MeshId id = upload_(make());
+    gfx::MeshData data = make();
+    data.computeBounds();
+    const gfx::MeshId id = upload_(data);
     meshes_.emplace(key, id);
+    bounds_[id] = {data.boundsMin, data.boundsMax};
     return id;
+}
+
+void MeshCache::bounds(gfx::MeshId mesh, glm::vec3& lo, glm::vec3& hi) const
+{
+    auto it = bounds_.find(mesh);
+    lo = it == bounds_.end() ? glm::vec3(-0.5f) : it->second.first;
+    hi = it == bounds_.end() ? glm::vec3(0.5f) : it->second.second;
 }
 
 MeshCache::Entry MeshCache::get(const std::string& shape, const glm::vec3& rawSize, float roundness)

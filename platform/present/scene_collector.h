@@ -42,6 +42,8 @@ public:
     // Nothing (mesh 0) for a size with no extent.
     Entry get(const std::string& shape, const glm::vec3& size, float roundness);
     std::size_t size() const { return meshes_.size(); }
+    // The corners of a mesh made here (for framing icons); a unit cube for others.
+    void bounds(gfx::MeshId mesh, glm::vec3& lo, glm::vec3& hi) const;
 
 private:
     using Key = std::tuple<std::string, float, float, float, float>;
@@ -49,6 +51,7 @@ private:
 
     MeshUpload upload_;
     std::map<Key, gfx::MeshId> meshes_;
+    std::map<gfx::MeshId, std::pair<glm::vec3, glm::vec3>> bounds_;
     std::set<std::string> warned_;
 };
 

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "platform/audio/clips.h"
+#include "platform/sound/audio_source.h"
 
 namespace hr::present {
 namespace {
@@ -60,6 +61,7 @@ SoundService::SoundService(bool openDevice)
     previous_ = currentService();
     currentService() = this;
     setSoundBridge(&bridge_);
+    mixer_.setMuted(audio::muted());
 }
 
 SoundService::~SoundService()

@@ -20,6 +20,7 @@ public:
     void stop(int voice) override;
     bool isPlaying(int voice) const override;
     bool clipExists(const std::string& path) const override;
+    void setMuted(bool muted) override { mixer_.setMuted(muted); }
     std::size_t voices() const { return voices_.size(); }
 
 private:

@@ -45,6 +45,8 @@ public:
     void input() override;
     void draw() override;
     void sceneUnloading() override;
+    // Lays the new scene out, so that it can be queried before its first frame.
+    void sceneLoaded() override;
 
     Handle<GameObject> pressed() const { return pressed_; }
     Handle<GameObject> hovered() const { return hovered_; }
@@ -63,6 +65,7 @@ private:
     glm::vec2 pressPosition_{0.0f};
     glm::vec2 lastPosition_{0.0f};
     bool pointerSeen_ = false;
+    bool down_ = false;
 };
 
 } // namespace ui

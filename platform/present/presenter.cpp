@@ -1,0 +1,81 @@
+#include "platform/present/presenter.h"
+
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+#include "platform/core/world.h"
+#include "platform/present/game_sprites.h"
+#include "platform/render/patterns.h"
+#include "platform/view/camera.h"
+#include "platform/view/screen.h"
+
+namespace hr::present {
+namespace {
+
+SceneTextures uploadTextures(gfx::Renderer& r)
+{
+    SceneTextures t;
+    t.checker = r.addTexture(gfx::makeChecker(64, 2));
+    t.wood = r.addTexture(gfx::makeWood(256, 4));
+    t.stripes = r.addTexture(gfx::makeStripes(64, 4));
+    return t;
+}
+
+std::unique_ptr<gfx::Font> loadFont()
+{
+    auto f = gfx::Font::load();
+    if (!f)
+        log::warning("interface: no font at " + std::string(gfx::defaultFontPath) + ", labels are not drawn");
+    return f;
+}
+
+} // namespace
+
+Presenter::Presenter(World& world, gfx::Renderer& renderer, gfx::ImGuiLayer* imgui)
+    : world_(world), renderer_(renderer), imgui_(imgui), font_(loadFont()),
+      scene_([&renderer](const gfx::MeshData& m) { return renderer.addMesh(m); }, uploadTextures(renderer)),
+      interface_(atlas_, font_.get()), icons_(renderer, atlas_, scene_), canvas_(atlas_, font_.get()),
+      cards_(atlas_, font_.get())
+{
+    addGameSprites(atlas_);
+    renderer_.setSpriteAtlas(&atlas_);
+    interface_.setSpriteMaker([this](const std::string& path) { return icons_.make(path); });
+}
+
+Presenter::~Presenter() { renderer_.setSpriteAtlas(nullptr); }
+
+void Presenter::beginImmediate()
+{
+    if (!imgui_ || immediateOpen_)
+        return;
+    imgui_->newFrame(float(Time::realDelta()));
+    immediateOpen_ = true;
+}
+
+void Presenter::draw()
+{
+    const int w = screen::width(), h = screen::height();
+    // The interface first: icons it needs for the first time are drawn offscreen now.
+    interface_.collect(canvas_);
+    overlay_.build(cards_, w, h);
+    scene_.collect(world_, list_);
+
+    Handle<Camera> cam = Camera::main();
+    const Color background = cam ? cam->background : Color(0.99f, 0.95f, 0.91f, 1.0f);
+    renderer_.beginFrame(w, h, toGfx(background));
+    if (cam)
+        renderer_.drawScene(toGfx(*cam), list_, sunLight());
+    renderer_.drawCanvas(canvas_);
+    renderer_.drawCanvas(cards_);
+    renderer_.endFrame();
+
+    // The immediate-mode interface (its pass ran earlier in the draw phase) goes over everything.
+    if (imgui_) {
+        beginImmediate();
+        imgui_->render();
+        immediateOpen_ = false;
+    }
+    stats_ = renderer_.stats();
+    ++frames_;
+}
+
+} // namespace hr::present
