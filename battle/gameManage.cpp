@@ -86,7 +86,7 @@ void gameManage::onFixedStep()
 {
     if (hr::Time::game() > timeTemp) {
         timeTemp = static_cast<float>(hr::Time::game() + saveCD);
-        hr::Prefs::setInt("coin", coinCount);
+        saveCoins(); // a start that failed before reading the coins must not store 0 over them
     }
 }
 

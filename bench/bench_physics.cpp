@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -145,8 +146,8 @@ void stepScene(benchmark::State& state)
 void BM_StepRawBullet(benchmark::State& state) { stepScene<RawScene>(state); }
 void BM_StepPhysicsWorld(benchmark::State& state) { stepScene<OurScene>(state); }
 
-BENCHMARK(BM_StepRawBullet)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(7);
-BENCHMARK(BM_StepPhysicsWorld)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(7);
+// The two are registered in turns (see main) so that a busy machine slows both alike.
+constexpr int stepRounds = 7;
 
 // ---------------------------------------------------------------- ray casts
 
@@ -222,33 +223,32 @@ void BM_RaycastRoom(benchmark::State& state)
 
 BENCHMARK(BM_RaycastRoom)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 
-// Prints the console report and keeps the medians for the summary.
+// Prints the console report and keeps every run's time for the summary.
 class SummaryReporter final : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            const std::string& name = r.run_name.function_name;
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                medians_[name] = r.GetAdjustedRealTime();
-            if (r.run_type == Run::RT_Iteration && (fastest_.count(name) == 0 || r.GetAdjustedRealTime() < fastest_[name]))
-                fastest_[name] = r.GetAdjustedRealTime();
-        }
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration)
+                times_[r.run_name.function_name].push_back(r.GetAdjustedRealTime());
     }
 
-    // Medians, and the fastest repetitions: on a busy machine the fastest is the truer cost.
-    void summary() const
+    // Medians, and the fastest runs: on a busy machine the fastest is the truer cost.
+    void summary()
     {
-        auto get = [](const std::map<std::string, double>& from, const std::string& name) {
-            auto it = from.find(name);
-            return it == from.end() ? 0.0 : it->second;
+        auto pick = [this](const std::string& name, bool fastest) {
+            std::vector<double>& t = times_[name];
+            if (t.empty())
+                return 0.0;
+            std::sort(t.begin(), t.end());
+            return fastest ? t.front() : t[t.size() / 2];
         };
-        for (const auto* from : {&medians_, &fastest_}) {
-            const char* label = from == &medians_ ? "median" : "fastest";
-            double raw = get(*from, "BM_StepRawBullet");
-            double ours = get(*from, "BM_StepPhysicsWorld");
-            double ray = get(*from, "BM_RaycastRoom");
+        for (bool fastest : {false, true}) {
+            const char* label = fastest ? "fastest" : "median";
+            double raw = pick("BM_StepRawBullet", fastest);
+            double ours = pick("BM_StepPhysicsWorld", fastest);
+            double ray = pick("BM_RaycastRoom", fastest);
             if (raw > 0 && ours > 0)
                 std::printf("%s step, %d bodies: raw Bullet %.3f ms, PhysicsWorld %.3f ms, overhead ratio %.3f (target <= 1.15)\n",
                             label, bodyCount, raw / stepsPerRun, ours / stepsPerRun, ours / raw);
@@ -258,14 +258,17 @@ public:
     }
 
 private:
-    std::map<std::string, double> medians_;
-    std::map<std::string, double> fastest_;
+    std::map<std::string, std::vector<double>> times_;
 };
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    for (int round = 0; round < stepRounds; ++round) {
+        benchmark::RegisterBenchmark("BM_StepRawBullet", BM_StepRawBullet)->Unit(benchmark::kMillisecond)->Iterations(3);
+        benchmark::RegisterBenchmark("BM_StepPhysicsWorld", BM_StepPhysicsWorld)->Unit(benchmark::kMillisecond)->Iterations(3);
+    }
     benchmark::Initialize(&argc, argv);
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

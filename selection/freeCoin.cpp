@@ -13,12 +13,19 @@
 void freeCoin::onEnabled()
 {
     auto& ads = hr::AdService::instance();
-    // Notifications arrive outside any hook; a fault in a handler is reported like a hook's.
-    ads.addRewardedCompleted(this, [this](const std::string& n, const std::string& p) {
-        gameObject().world()->guarded(*this, "RewardedAdCompletedHandler", [&] { RewardedAdCompletedHandler(n, p); });
+    // Notifications arrive outside any hook: through a handle, so that a behaviour gone without
+    // being told (its whole world torn down) hears nothing, and with a fault reported like a
+    // hook's.
+    const hr::Handle<freeCoin> self(this);
+    ads.addRewardedCompleted(this, [self](const std::string& n, const std::string& p) {
+        if (freeCoin* me = self ? self.get() : nullptr)
+            me->gameObject().world()->guarded(*me, "RewardedAdCompletedHandler",
+                                              [&] { me->RewardedAdCompletedHandler(n, p); });
     });
-    ads.addRewardedSkipped(this, [this](const std::string& n, const std::string& p) {
-        gameObject().world()->guarded(*this, "RewardedAdSkippedHandler", [&] { RewardedAdSkippedHandler(n, p); });
+    ads.addRewardedSkipped(this, [self](const std::string& n, const std::string& p) {
+        if (freeCoin* me = self ? self.get() : nullptr)
+            me->gameObject().world()->guarded(*me, "RewardedAdSkippedHandler",
+                                              [&] { me->RewardedAdSkippedHandler(n, p); });
     });
 }
 

@@ -229,8 +229,10 @@ void gameManage_charSelect::OnSelectBackgroundButtonClick()
 
 void gameManage_charSelect::ActivateCurrentBg()
 {
-    if (!(currentBg < allBgRef.count()))
-        currentBg = 0; // shown as room 0; the stored value stays until a room is selected
+    // A stored index outside the rooms (beyond them, or negative from a damaged store) is shown
+    // as room 0; the stored value stays until a room is selected.
+    if (currentBg < 0 || currentBg >= allBgRef.count())
+        currentBg = 0;
     for (int i = 0; i < allBgRef.count(); ++i)
         allBgRef[i]->setActive(i == currentBg);
     hr::Prefs::setInt("BG_0", 1);

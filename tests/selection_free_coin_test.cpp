@@ -224,3 +224,17 @@ TEST_F(FreeCoin, WithoutAManagerTheRewardIsStillStoredAndShown)
         engine.frames(1);
     }
 }
+
+TEST_F(FreeCoin, ABehaviourWhoseWorldWasTornDownHearsNothing)
+{
+    {
+        SelectionRig gone; // its engine ends without telling anyone "disabled"
+        gone.begin();
+    }
+    Engine engine(SelectionRig::options());
+    Prefs::setInt("coin", 7);
+    watchAd(true);
+    engine.frames(1);
+    EXPECT_EQ(Prefs::getInt("coin"), 7);
+    EXPECT_FALSE(log.contains("Rewarded ad has completed. The user should be rewarded now."));
+}

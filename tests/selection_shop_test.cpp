@@ -137,7 +137,7 @@ TEST_F(SelectionShop, CarouselPreviewsUnownedPartsAndKeepsOwnedOnesAndForeignVal
     r.parts[2]->setActive(false);
     r.begin();
 
-    // Part 0 (unowned) is previewed with its price and icon.
+    // The first item, not owned, is previewed with its price and icon.
     EXPECT_EQ(r.shownParts(), (std::vector<bool>{true, true, false}));
     EXPECT_EQ(r.pieceLabel->text, "100");
     EXPECT_TRUE(r.pieceLabel->gameObject().activeSelf());
@@ -333,15 +333,28 @@ TEST_F(SelectionShop, APurchaseCommitsItsPriceAndItsItemTogetherCoinsFirst)
     Prefs::setBackend(nullptr);
 }
 
+TEST_F(SelectionShop, AStoredRoomOutsideTheListShowsRoomZeroAndStaysStored)
+{
+    for (int stored : {3, 7, -1}) {
+        SCOPED_TRACE(stored);
+        Prefs::resetMemory();
+        Prefs::setInt("CurrentBg", stored);
+        auto& r = build();
+        r.begin();
+        EXPECT_EQ(r.manager->currentBg, 0);
+        EXPECT_EQ(r.shownRooms(), (std::vector<bool>{true, false, false}));
+        EXPECT_TRUE(r.selectBg->activeSelf()); // room 0 is always owned
+        EXPECT_EQ(Prefs::getInt("CurrentBg"), stored);
+        EXPECT_EQ(log.count(log::Level::error), 0);
+        EXPECT_TRUE(log.contains("Current Player 0")); // the start ran to its end
+    }
+}
+
 TEST_F(SelectionShop, RoomPanelBrowsesWithWrapAndStoresOnlyASelectedRoom)
 {
-    Prefs::setInt("CurrentBg", 7); // beyond the three rooms
     Prefs::setInt("BG_2", 1);
     auto& r = build();
     r.begin();
-    EXPECT_EQ(r.manager->currentBg, 0);
-    EXPECT_EQ(r.shownRooms(), (std::vector<bool>{true, false, false}));
-    EXPECT_EQ(Prefs::getInt("CurrentBg"), 7);
     EXPECT_EQ(Prefs::getInt("BG_0"), 1);
 
     r.manager->OnRoomsButtonClick();
@@ -361,7 +374,7 @@ TEST_F(SelectionShop, RoomPanelBrowsesWithWrapAndStoresOnlyASelectedRoom)
     EXPECT_TRUE(r.bgPriceLabel->gameObject().activeSelf());
     EXPECT_EQ(r.bgPriceLabel->text, "500");
     EXPECT_EQ(r.buyBgLabel->text, "Buy");
-    EXPECT_EQ(Prefs::getInt("CurrentBg"), 7); // browsing alone stores nothing
+    EXPECT_FALSE(Prefs::hasKey("CurrentBg")); // browsing alone stores nothing
 
     r.manager->OnNextBgButtonClick();
     r.manager->OnSelectBackgroundButtonClick();

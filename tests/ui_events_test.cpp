@@ -334,3 +334,57 @@ TEST_F(UiEvents, ClickCheckNamesHiddenAndCoveredElements)
     btn->setLocalScale({0, 0, 1});
     EXPECT_EQ(ui::clickProblem(*btn), "is hidden");
 }
+
+TEST_F(UiEvents, AReleaseAndTheNextPressInOneFrameStayApart)
+{
+    GameObject* root = uitest::canvas(w);
+    GameObject* target = w.createObject("target");
+    auto& counter = target->add<UiCounter>();
+    GameObject* a = uitest::panel(w, root, "a", {{-100, 0}, {100, 100}});
+    GameObject* b = uitest::panel(w, root, "b", {{100, 0}, {100, 100}});
+    for (GameObject* o : {a, b}) {
+        Binding bind;
+        bind.target = target;
+        bind.type = "UiCounter";
+        bind.operation = "say";
+        bind.arg = Arg::ofString(o->name);
+        o->add<Button>().onClick.push_back(bind);
+    }
+    auto queue = [](input::RawEvent::Kind k, glm::vec2 p) {
+        input::RawEvent e{};
+        e.kind = k;
+        e.position = p;
+        input::queue(e);
+    };
+    pointer.down({540, 360});
+    queue(input::RawEvent::pointerUp, {540, 360});   // a's tap ends...
+    queue(input::RawEvent::pointerDown, {740, 360}); // ...and b's begins in the same frame
+    engine.frames(1);
+    EXPECT_EQ(counter.word, "a");
+    EXPECT_TRUE(b->get<Button>()->pressed);
+    pointer.up({740, 360});
+    // A whole tap inside one frame clicks too.
+    queue(input::RawEvent::pointerDown, {540, 360});
+    queue(input::RawEvent::pointerUp, {540, 360});
+    engine.frames(1);
+    EXPECT_EQ(counter.word, "aba");
+}
+
+TEST_F(UiEvents, ALoadedSceneIsLaidOutBeforeItsFirstFrame)
+{
+    w.setSceneBuilder([](World& world, const std::string&) {
+        content::buildSceneFromText(world, R"({"objects": [
+            {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+                {"name": "bar", "components": [{"type": "RectTransform", "sizeDelta": [400, 60]},
+                                               {"type": "LayoutGroup", "spacing": 0}],
+                 "children": [
+                    {"name": "one", "components": [{"type": "RectTransform", "sizeDelta": [100, 50]}, {"type": "Image"}]},
+                    {"name": "two", "components": [{"type": "RectTransform", "sizeDelta": [100, 50]}, {"type": "Image"}]}]}]}]})",
+                                    "bar.json");
+        return true;
+    });
+    ASSERT_TRUE(engine.loadScene("bar"));
+    GameObject* two = w.findPath("Canvas/bar/two").get();
+    EXPECT_EQ(ui::elementCenter(*two), glm::vec2(690, 360));
+    EXPECT_EQ(ui::clickProblem(*w.findPath("Canvas/bar/one")), "");
+}

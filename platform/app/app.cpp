@@ -4,7 +4,6 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
 
 #include <unistd.h>
 
@@ -45,6 +44,22 @@ struct TempStorePath {
     }
 };
 
+// The whole script, or false when it cannot be read to the end (opening a folder succeeds;
+// reading it does not).
+bool readScript(const std::string& path, std::string& text)
+{
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    char chunk[65536];
+    std::size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+        text.append(chunk, n);
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
 } // namespace
 
 int runApp(const std::vector<std::string>& args)
@@ -69,15 +84,13 @@ int runApp(const std::vector<std::string>& args)
     // on a usage or script error).
     std::vector<ScriptCommand> commands;
     if (!opt.script.empty()) {
-        std::ifstream in(opt.script, std::ios::binary);
-        if (!in) {
+        std::string text;
+        if (!readScript(opt.script, text)) {
             std::fprintf(stderr, "hitroom: cannot read the script \"%s\"\n", opt.script.c_str());
             return 2;
         }
-        std::ostringstream ss;
-        ss << in.rdbuf();
         ScriptError se;
-        if (!parseScript(ss.str(), commands, se)) {
+        if (!parseScript(text, commands, se)) {
             std::printf("%s\n", se.message().c_str());
             return 2;
         }

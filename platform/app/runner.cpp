@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "platform/ads/ads.h"
@@ -194,6 +195,9 @@ void ScriptRunner::execute(const ScriptCommand& c)
                     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
                     if (ec != std::errc() || p != s.data() + s.size())
                         scriptError(c, "\"" + s + "\" is not a whole number");
+                    // Operations take 32-bit integers: a larger one would arrive wrapped round.
+                    if (v < INT32_MIN || v > INT32_MAX)
+                        scriptError(c, "\"" + s + "\" is not a 32-bit whole number");
                     arg = Arg::ofInt(v);
                     break;
                 }

@@ -14,6 +14,7 @@ namespace {
 
 struct State {
     std::vector<RawEvent> queued;
+    std::vector<RawEvent> pointerEvents; // applied this frame
     bool pointerDown = false, pointerWasDown = false;
     bool pointerPressedThisFrame = false, pointerReleasedThisFrame = false;
     glm::vec2 pointer{0.0f};
@@ -32,6 +33,7 @@ State& state()
 } // namespace
 
 void queue(const RawEvent& e) { state().queued.push_back(e); }
+const std::vector<RawEvent>& pointerEventsThisFrame() { return state().pointerEvents; }
 
 void reset()
 {
@@ -46,9 +48,12 @@ void InputSystem::input()
     s.pointerPressedThisFrame = s.pointerReleasedThisFrame = false;
     s.keysDown.clear();
     s.keysUp.clear();
+    s.pointerEvents.clear();
     bool pointerMoved = false;
     const auto events = std::exchange(s.queued, {});
     for (const RawEvent& e : events) {
+        if (e.kind == RawEvent::pointerDown || e.kind == RawEvent::pointerUp || e.kind == RawEvent::pointerMove)
+            s.pointerEvents.push_back(e);
         switch (e.kind) {
         case RawEvent::pointerDown:
             s.pointer = e.position;

@@ -20,6 +20,9 @@ struct RawEvent {
 };
 
 void queue(const RawEvent& e);
+// The pointer's events applied in this frame's input phase, in order (down, up and move, with
+// their positions), for the interface, which must see a release and the next press apart.
+const std::vector<RawEvent>& pointerEventsThisFrame();
 // Clears every state (between tests, at scene changes nothing is kept pressed).
 void reset();
 

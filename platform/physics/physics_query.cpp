@@ -14,11 +14,12 @@ constexpr float rayLength = 10000.0f;
 
 class RayCallback final : public btCollisionWorld::ClosestRayResultCallback {
 public:
-    RayCallback(const PhysicsWorld::Impl& w, const btVector3& from, const btVector3& to, std::uint32_t layerMask)
+    RayCallback(const PhysicsWorld::Impl& w, const btVector3& from, const btVector3& to, std::uint32_t layerMask,
+                bool precise)
         : ClosestRayResultCallback(from, to), w_(w), layerMask_(layerMask)
     {
-        // The default sub-simplex cast misses round shapes by up to 2% of their radius.
-        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+        if (precise)
+            m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override
@@ -58,14 +59,23 @@ std::optional<RayHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 directio
         return std::nullopt;
     glm::vec3 dir = direction / length;
     btVector3 from = toBt(origin);
-    RayCallback ray(w, from, toBt(origin + dir * rayLength), layerMask);
-    w.world.rayTest(from, ray.m_rayToWorld, ray);
+    btVector3 to = toBt(origin + dir * rayLength);
+    RayCallback ray(w, from, to, layerMask, false);
+    w.world.rayTest(from, to, ray);
     if (!ray.hasHit() || ray.hit == none)
         return std::nullopt;
 
-    float distance = ray.m_closestHitFraction * rayLength;
-    std::uint32_t collider = ray.hit;
-    glm::vec3 normal = toGlm(ray.m_hitNormalWorld);
+    // The quick sub-simplex cast misses round shapes by up to 2% of their radius: the object it
+    // found is cast at again with the exact (and dearer) GJK cast.
+    RayCallback exact(w, from, to, layerMask, true);
+    const btCollisionObject* object = ray.m_collisionObject;
+    btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from), btTransform(btQuaternion::getIdentity(), to),
+                                    const_cast<btCollisionObject*>(object), object->getCollisionShape(),
+                                    object->getWorldTransform(), exact);
+    const RayCallback& best = exact.hasHit() && exact.hit != none ? exact : ray;
+    float distance = best.m_closestHitFraction * rayLength;
+    std::uint32_t collider = best.hit;
+    glm::vec3 normal = toGlm(best.m_hitNormalWorld);
 
     const ColliderRec& c = w.colliders.recs[collider];
     RayHit hit;

@@ -868,8 +868,8 @@ void PhysicsWorld::setColliderPose(ColliderId id, const Pose& pose)
 {
     Impl& w = *impl_;
     ColliderRec* c = w.colliders.find(id);
-    if (c == nullptr)
-        return;
+    if (c == nullptr || c->desc.pose == pose)
+        return;  // owners may hand in every object's pose every step
     c->desc.pose = pose;
     if (!c->desc.enabled)
         return;

@@ -33,6 +33,7 @@ using JointId = Handle<struct JointTag>;
 struct Pose {
     glm::vec3 position{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    friend bool operator==(const Pose&, const Pose&) = default;
 };
 
 enum class ShapeKind : std::uint8_t { box, sphere, capsule };
@@ -128,13 +129,14 @@ struct SpringParams {
 
 class PhysicsWorld {
 public:
-    PhysicsWorld();
-    ~PhysicsWorld();
+    PhysicsWorld();   // empty, with the default gravity
+    ~PhysicsWorld();  // frees every body, collider and joint
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     // --- world ---
-    void setGravity(glm::vec3 gravity);  // default (0, -9.81, 0)
+    // World gravity, default (0, -9.81, 0); bodies with gravity on follow changes at once.
+    void setGravity(glm::vec3 gravity);
     glm::vec3 gravity() const;
     // Runs exactly one simulation step of h seconds and refills events().
     void step(float h);
@@ -144,71 +146,81 @@ public:
     std::optional<RayHit> raycast(glm::vec3 origin, glm::vec3 direction, std::uint32_t layerMask = ~0u) const;
     // Whether colliders of layers a and b meet (collide and trigger); all pairs meet by default.
     void setLayersMeet(int a, int b, bool meet);
-    bool layersMeet(int a, int b) const;
+    bool layersMeet(int a, int b) const;  // whether layers a and b meet now
 
     // --- bodies ---
+    // A body with no colliders yet (it moves, but touches nothing until it gets some).
     BodyId createBody(const BodyDesc& desc);
     // Destroys the body together with its colliders and joints.
     void destroyBody(BodyId body);
     // Removes the body and its joints; its colliders stay where they are, as static colliders.
     void removeBody(BodyId body);
-    bool alive(BodyId body) const;
+    bool alive(BodyId body) const;  // false once destroyed or removed
     // Switches between kinematic and dynamic; both switches start the body at rest.
     void setKinematic(BodyId body, bool kinematic);
     bool isKinematic(BodyId body) const;
+    // Whether world gravity pulls the body.
     void setGravityEnabled(BodyId body, bool enabled);
     bool gravityEnabled(BodyId body) const;
+    // Mass of a dynamic body (kept through kinematic spells), shared by its solid colliders by volume.
     void setMass(BodyId body, float mass);
     float mass(BodyId body) const;
     // Dynamic: teleports now. Kinematic: moves there in the next step, with the velocity that implies.
     void setPose(BodyId body, const Pose& pose);
     // Puts the body there now with no implied motion, kinematic or not (placing, not moving).
     void teleport(BodyId body, const Pose& pose);
-    Pose pose(BodyId body) const;
+    Pose pose(BodyId body) const;  // world pose of the body's origin
     // Velocities are set on dynamic bodies only; a kinematic body's come from its motion.
     void setLinearVelocity(BodyId body, glm::vec3 velocity);
     glm::vec3 linearVelocity(BodyId body) const;
-    void setAngularVelocity(BodyId body, glm::vec3 velocity);
+    void setAngularVelocity(BodyId body, glm::vec3 velocity);  // radians per second about world axes
     glm::vec3 angularVelocity(BodyId body) const;
     // A force along world axes, acting in the next step.
     void addForce(BodyId body, glm::vec3 force, ForceMode mode = ForceMode::continuous);
     // A force along the body's own axes (as it is turned now), acting in the next step.
     void addRelativeForce(BodyId body, glm::vec3 localForce, ForceMode mode = ForceMode::continuous);
+    // Swept detection: each step a sphere as thick as the body's thinnest solid collider is swept
+    // from where its centre of mass was, and the body stops where that sphere first met something.
     void setContinuous(BodyId body, bool continuous);
-    bool sleeping(BodyId body) const;
+    bool sleeping(BodyId body) const;  // at rest and skipped by the simulation until touched
     // Local centre of mass, from the enabled solid colliders (their volumes weigh).
     glm::vec3 centerOfMass(BodyId body) const;
 
     // --- colliders ---
     // Adds a collider to the body, or a static collider when the body is empty.
     ColliderId createCollider(BodyId body, const ColliderDesc& desc);
-    void destroyCollider(ColliderId collider);
+    void destroyCollider(ColliderId collider);  // leaves contacts and ray casts at once
     bool alive(ColliderId collider) const;
     // Moves the collider to another body (or makes it static when body is empty), at the given pose.
     void attachCollider(ColliderId collider, BodyId body, const Pose& pose);
-    BodyId colliderBody(ColliderId collider) const;
+    BodyId colliderBody(ColliderId collider) const;  // empty for a static collider
     // Disabling takes the collider out of contacts and ray casts at once; enabling brings it back.
     void setColliderEnabled(ColliderId collider, bool enabled);
     bool colliderEnabled(ColliderId collider) const;
     // Pose relative to the body, or the world pose of a static collider.
     void setColliderPose(ColliderId collider, const Pose& pose);
     Pose colliderPose(ColliderId collider) const;
-    Pose colliderWorldPose(ColliderId collider) const;
+    Pose colliderWorldPose(ColliderId collider) const;  // where it is now, body or not
+    // The object's world scale, followed as often as it changes (a growing beam every step).
     void setColliderScale(ColliderId collider, glm::vec3 scale);
     glm::vec3 colliderScale(ColliderId collider) const;
+    // Layer 0..31; what it meets is set by setLayersMeet.
     void setColliderLayer(ColliderId collider, int layer);
     int colliderLayer(ColliderId collider) const;
-    void setColliderTakesRays(ColliderId collider, bool takesRays);
+    void setColliderTakesRays(ColliderId collider, bool takesRays);  // false: ray casts pass it
     bool colliderIsTrigger(ColliderId collider) const;
-    std::uint64_t colliderUserId(ColliderId collider) const;
+    std::uint64_t colliderUserId(ColliderId collider) const;  // 0 once the collider is gone
 
     // --- joints (frames are poses relative to each body's origin; an empty b means the world) ---
+    // A ball joint with a cone of swing and a range of twist (shoulders, hips, neck).
     JointId addConeTwistJoint(BodyId a, BodyId b, const Pose& frameA, const Pose& frameB, const ConeTwistLimits& limits);
     // Turns about the frames' local Z, between lower and upper radians.
     JointId addHingeJoint(BodyId a, BodyId b, const Pose& frameA, const Pose& frameB, float lower, float upper);
+    // Springs turning a back into line with b (or the world): what stands a knocked character up.
+    // Stiffness beyond what the step can carry (about inertia / h²) is capped to keep it stable.
     JointId addSpringJoint(BodyId a, BodyId b, const Pose& frameA, const Pose& frameB, const SpringParams& params);
     void removeJoint(JointId joint);
-    bool alive(JointId joint) const;
+    bool alive(JointId joint) const;  // false once removed, or gone with one of its bodies
 
     struct Impl;
 

@@ -1,4 +1,13 @@
 // Internals of PhysicsWorld, shared by its source files. The only place that sees Bullet.
+//
+// How it maps onto Bullet:
+// - A body is one btRigidBody. Its shape is its one unturned solid collider, or a compound of
+//   all its enabled solid colliders placed around the centre of mass, or nothing.
+// - Triggers and static colliders are btCollisionObjects of their own; a body's triggers are
+//   moved to it before each step. Broadphase groups and masks keep apart what never meets.
+// - Layers are checked per object in the broadphase and per child inside compounds.
+// - After a step the dispatcher's manifolds (and the swept hits) are read, never changed, to
+//   find the pairs that began touching; nothing is altered from inside a Bullet callback.
 #pragma once
 
 #include "platform/physics/physics_world.h"

@@ -6,6 +6,7 @@
 #include "platform/app/engine.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
+#include "platform/input/input_system.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/placement.h"
 #include "platform/ui/ui.h"
@@ -164,11 +165,6 @@ PointerEvent EventSystem::event(const glm::vec2& pos)
 void EventSystem::input()
 {
     layoutAll();
-    const glm::vec2 pos = input::pointerPosition();
-    const bool down = input::pointerWentDown();
-    const bool up = input::pointerWentUp();
-    if (down || up || pos != lastPosition_)
-        pointerSeen_ = true;
 
     // An element hidden, disabled or removed meanwhile takes nothing more.
     if (pressed_.isSet() && !canReceive(pressed_)) {
@@ -182,15 +178,30 @@ void EventSystem::input()
         hovered_.reset();
     }
 
-    if (pointerSeen_)
+    // The frame's pointer events in order: a release and the next press in one frame stay
+    // apart, each at its own position.
+    using input::RawEvent;
+    const std::vector<RawEvent> events = input::pointerEventsThisFrame();
+    for (const RawEvent& e : events) {
+        const glm::vec2 pos = e.position;
+        pointerSeen_ = true;
         setHovered(eventTarget(pos), event(pos));
-    if (down)
-        press(pos);
-    else if (pressed_ && pos != lastPosition_)
-        drag(pos);
-    if (up)
-        release(pos);
-    lastPosition_ = pos;
+        if (e.kind == RawEvent::pointerDown && !down_) {
+            down_ = true;
+            press(pos);
+        } else if (e.kind == RawEvent::pointerUp && down_) {
+            down_ = false;
+            if (pressed_ && pos != lastPosition_)
+                drag(pos);
+            release(pos);
+        } else if (pressed_ && pos != lastPosition_) {
+            drag(pos);
+        }
+        lastPosition_ = pos;
+    }
+    // Elements may move under a pointer that stands still.
+    if (events.empty() && pointerSeen_)
+        setHovered(eventTarget(lastPosition_), event(lastPosition_));
 
     if (input::keyWentDown("return"))
         submit();
@@ -200,8 +211,11 @@ void EventSystem::draw() { layoutAll(); }
 
 void EventSystem::sceneUnloading() { forget(); }
 
+void EventSystem::sceneLoaded() { layoutAll(); }
+
 void EventSystem::forget()
 {
+    down_ = false;
     pressed_.reset();
     hovered_.reset();
 }

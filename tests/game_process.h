@@ -1,0 +1,193 @@
+// Runs the real hitroom executable as a child process: arguments without a shell, its standard
+// output and error read line by line, an optional drop to "nobody", and SIGKILL at any moment.
+#pragma once
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/prefs_support.h"
+
+namespace game_process {
+
+// Content folders: the test fixtures, or the game's own scenes.
+inline std::string fixtureContent() { return std::string(HITROOM_SOURCE_DIR) + "/tests/content"; }
+inline std::string gameContent() { return std::string(HITROOM_SOURCE_DIR) + "/content"; }
+
+struct Launch {
+    std::vector<std::string> args;
+    std::string content = fixtureContent();
+    bool asNobody = false;
+    std::vector<std::pair<std::string, std::string>> env;
+};
+
+class Process {
+public:
+    explicit Process(const Launch& l)
+    {
+        int out[2];
+        if (::pipe2(out, O_CLOEXEC) != 0)
+            throw std::runtime_error("pipe failed");
+        std::vector<std::string> argv{HITROOM_BINARY};
+        argv.insert(argv.end(), l.args.begin(), l.args.end());
+        std::vector<char*> cargv;
+        for (auto& a : argv)
+            cargv.push_back(a.data());
+        cargv.push_back(nullptr);
+        std::fflush(nullptr);
+        pid_ = ::fork();
+        if (pid_ < 0)
+            throw std::runtime_error("fork failed");
+        if (pid_ == 0) {
+            ::dup2(out[1], 1);
+            ::dup2(out[1], 2);
+            ::setenv("HITROOM_CONTENT", l.content.c_str(), 1);
+            ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+            for (const auto& [k, v] : l.env)
+                ::setenv(k.c_str(), v.c_str(), 1);
+            if (l.asNobody && !prefs_test::dropToNobody())
+                ::_exit(125);
+            ::execv(cargv[0], cargv.data());
+            ::_exit(126);
+        }
+        ::close(out[1]);
+        fd_ = out[0];
+    }
+    ~Process()
+    {
+        if (pid_ > 0 && !reaped_)
+            kill();
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    // The next line of output, or false once the child has closed its output (or after the
+    // timeout).
+    bool line(std::string& l, int timeoutMs = 600000)
+    {
+        for (;;) {
+            if (auto nl = buffer_.find('\n'); nl != std::string::npos) {
+                l = buffer_.substr(0, nl);
+                buffer_.erase(0, nl + 1);
+                all_ += l + "\n";
+                return true;
+            }
+            if (eof_)
+                return false;
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, timeoutMs) <= 0)
+                return false;
+            char chunk[8192];
+            const ssize_t n = ::read(fd_, chunk, sizeof chunk);
+            if (n <= 0)
+                eof_ = true;
+            else
+                buffer_.append(chunk, static_cast<std::size_t>(n));
+        }
+    }
+    // Reads lines until one starts with prefix; false if the output ended first.
+    bool waitForLine(const std::string& prefix, std::string* found = nullptr)
+    {
+        std::string l;
+        while (line(l))
+            if (l.rfind(prefix, 0) == 0) {
+                if (found)
+                    *found = l;
+                return true;
+            }
+        return false;
+    }
+    void kill()
+    {
+        ::kill(pid_, SIGKILL);
+        wait();
+    }
+    // Reads what is left and returns the exit code, or -signal.
+    int wait()
+    {
+        std::string l;
+        while (line(l)) {
+        }
+        if (!reaped_) {
+            int status = 0;
+            ::waitpid(pid_, &status, 0);
+            reaped_ = true;
+            code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+        }
+        return code_;
+    }
+    // Everything read so far.
+    const std::string& output() const { return all_; }
+
+private:
+    pid_t pid_ = -1;
+    int fd_ = -1;
+    bool eof_ = false;
+    bool reaped_ = false;
+    int code_ = -1;
+    std::string buffer_;
+    std::string all_;
+};
+
+struct Result {
+    int code = -1;
+    std::string out;
+    // Lines starting with prefix, in order.
+    std::vector<std::string> lines(const std::string& prefix) const
+    {
+        std::vector<std::string> found;
+        std::istringstream in(out);
+        for (std::string l; std::getline(in, l);)
+            if (l.rfind(prefix, 0) == 0)
+                found.push_back(l);
+        return found;
+    }
+    // The value after "= " on the first line starting with prefix, or "" when there is none.
+    std::string answer(const std::string& prefix) const
+    {
+        const auto found = lines(prefix);
+        if (found.empty())
+            return "";
+        const auto eq = found.front().find("= ");
+        return eq == std::string::npos ? "" : found.front().substr(eq + 2);
+    }
+};
+
+inline Result run(const Launch& l)
+{
+    Process p(l);
+    Result r;
+    r.code = p.wait();
+    r.out = p.output();
+    return r;
+}
+
+// Runs a script headless on a scene with a given store.
+inline Result play(const std::string& scene, const std::string& script, const std::string& scriptPath,
+                   const std::string& prefs, const std::string& content = fixtureContent())
+{
+    std::ofstream(scriptPath, std::ios::trunc) << script;
+    Launch l;
+    l.args = {"--headless", "--scene", scene, "--script", scriptPath};
+    if (!prefs.empty()) {
+        l.args.push_back("--prefs");
+        l.args.push_back(prefs);
+    }
+    l.content = content;
+    return run(l);
+}
+
+} // namespace game_process
