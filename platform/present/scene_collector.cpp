@@ -170,8 +170,6 @@ void SceneCollector::collect(const World& world, gfx::DrawList& out)
 
 void SceneCollector::collectTree(const GameObject& root, const glm::mat4& rootWorld, gfx::DrawList& out)
 {
-    if (!root.activeSelf())
-        return;
     const std::function<void(const GameObject&, const glm::mat4&)> walk = [&](const GameObject& o, const glm::mat4& m) {
         for (const auto& c : o.components())
             if (auto* look = dynamic_cast<const MeshRenderer*>(c.get()))
