@@ -81,6 +81,7 @@ public:
         wo.width = options_.width;
         wo.height = options_.height;
         wo.fullscreen = options_.fullscreen;
+        wo.vsync = !scripted_; // a script runs as fast as drawing allows
         if (!window_.create(wo)) {
             std::fprintf(stderr, "hitroom: cannot open a window: %s\n", SDL_GetError());
             return false;
