@@ -696,7 +696,7 @@ void Session::move()
         return;
     }
     const double inScene = Time::game() - visitStart_;
-    if (inScene > visitBudget_) {
+    if (inScene > visitBudget_ && !opt_.stay) {
         leaveScene();
         return;
     }
