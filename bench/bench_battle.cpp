@@ -37,21 +37,24 @@ struct Battle {
     }
 };
 
-void report(benchmark::State& state, hr::Engine& engine)
+// Live objects at the end, and coins paid per frame while timing (zero: the turrets do not hit).
+void report(benchmark::State& state, hr::Engine& engine, int coinsBefore)
 {
+    const gameManage& gm = *hr::findWithTag("gameManage")->get<gameManage>();
     state.counters["objects"] = double(engine.world().liveObjectCount());
-    state.counters["ms_per_frame"] =
-        benchmark::Counter(double(state.iterations()) / 1000.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["coins_per_frame"] = double(gm.coinCount - coinsBefore) / double(state.iterations());
 }
+int coins() { return hr::findWithTag("gameManage")->get<gameManage>()->coinCount; }
 
 } // namespace
 
 static void BM_BattleFrameNothingPlaced(benchmark::State& state)
 {
     Battle b;
+    const int before = coins();
     for (auto _ : state)
         b.engine.world().frame(kFrame);
-    report(state, b.engine);
+    report(state, b.engine, before);
 }
 BENCHMARK(BM_BattleFrameNothingPlaced)->Unit(benchmark::kMillisecond);
 
@@ -60,9 +63,10 @@ static void BM_BattleFrameTwentyTurretsFiring(benchmark::State& state)
     Battle b;
     b.placeTurrets(20);
     b.engine.run(3.0, kFrame); // bullets, casings, hits and coins in flight: a steady state
+    const int before = coins();
     for (auto _ : state)
         b.engine.world().frame(kFrame);
-    report(state, b.engine);
+    report(state, b.engine, before);
 }
 BENCHMARK(BM_BattleFrameTwentyTurretsFiring)->Unit(benchmark::kMillisecond);
 

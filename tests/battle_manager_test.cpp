@@ -52,10 +52,10 @@ TEST_F(BattleManager, BuildsTheStoredRoomUnderItselfAtTheRoomPosition)
         ASSERT_NE(room, nullptr);
         EXPECT_EQ(room->name, c.expected);
         EXPECT_TRUE(near(room->position(), {0.0f, 0.4f, -4.9f}));
-        const RoomSpec& spec = *std::find_if(o.rooms.begin(), o.rooms.end(),
-                                             [&](const RoomSpec& s) { return s.name == c.expected; });
-        EXPECT_TRUE(near(room->localEulerAngles(), spec.localEuler)) << room->localEulerAngles().z;
-        EXPECT_TRUE(near(room->localScale(), spec.localScale));
+        const RoomShape& shape = *std::find_if(o.rooms.begin(), o.rooms.end(),
+                                             [&](const RoomShape& s) { return s.name == c.expected; });
+        EXPECT_TRUE(near(room->localEulerAngles(), shape.localEuler)) << room->localEulerAngles().z;
+        EXPECT_TRUE(near(room->localScale(), shape.localScale));
         EXPECT_EQ(hr::Prefs::hasKey("CurrentBg"), c.storedPresent);
         EXPECT_EQ(getInt("CurrentBg"), c.storedPresent ? c.stored : 0);
     }

@@ -2,7 +2,7 @@
 // event system: where taps drop weapons, whether the characters stand, and the head's flinch.
 #include <gtest/gtest.h>
 
-#include "battle/autoFireCD.h"
+#include "battle/control.h"
 #include "battle/gameManage.h"
 #include "platform/anim/animator.h"
 #include "platform/app/engine.h"
@@ -53,15 +53,20 @@ protected:
         engine->frames(2);
     }
     glm::vec2 screenOf(glm::vec3 world) { return glm::vec2(hr::Camera::main()->worldToScreenPoint(world)); }
-    // Root objects that did not come from auto-fire (those hold an auto-fire point).
-    std::size_t roots()
+    // The control drops an inert stand-in, whatever the weapons do once they are dropped.
+    void dropStandIns()
     {
-        std::size_t n = 0;
-        for (hr::GameObject* r : engine->world().roots()) {
-            auto life = r->get<autoFireCD>();
-            n += !(life && life->autoFirePoint.isSet());
-        }
-        return n;
+        hr::GameObject* t = hr::content::registerTemplate("test/dropped", std::make_unique<hr::GameObject>("dropped"));
+        for (hr::TemplateRef& w : at("gameManage").get<control>()->atkObj)
+            w = hr::TemplateRef{"test/dropped", t};
+    }
+    std::vector<hr::GameObject*> dropped()
+    {
+        std::vector<hr::GameObject*> out;
+        for (hr::GameObject* o : engine->world().objects())
+            if (o->name == "dropped")
+                out.push_back(o);
+        return out;
     }
 
     std::unique_ptr<hr::Engine> engine;
@@ -80,16 +85,15 @@ TEST_F(BattleScene, TapsOnTheFloorDropWeaponsAndTapsOnTheBarOrTheCharacterDoNot)
             hr::Prefs::setInt("CurrentBg", room);
             hr::Prefs::setInt("coin", 5000);
             open(s.width, s.height);
+            dropStandIns();
 
-            const std::size_t before = roots();
             const glm::vec3 spot(0.9f, 0.0f, -5.0f);
             tap(screenOf(spot));
-            ASSERT_EQ(roots(), before + 1) << "a tap on the floor drops one weapon";
-            const hr::GameObject* weapon = engine->world().roots().back();
-            EXPECT_LT(glm::length(weapon->position() - spot), 0.05f);
+            ASSERT_EQ(dropped().size(), 1u) << "a tap on the floor drops one weapon";
+            EXPECT_LT(glm::length(dropped()[0]->position() - spot), 0.05f);
 
             tap(screenOf(at("hero/pelvis/torso").position()));
-            EXPECT_EQ(roots(), before + 1) << "a tap on the character drops nothing";
+            EXPECT_EQ(dropped().size(), 1u) << "a tap on the character drops nothing";
 
             // Every bar button, locked or not: the tap reaches the button, never the floor.
             for (int i = 1; i <= 8; ++i) {
@@ -99,7 +103,7 @@ TEST_F(BattleScene, TapsOnTheFloorDropWeaponsAndTapsOnTheBarOrTheCharacterDoNot)
                     if (!b.activeInHierarchy())
                         continue;
                     tap(hr::ui::elementCenter(b));
-                    EXPECT_EQ(roots(), before + 1) << "btn#" << i << "/" << part;
+                    EXPECT_EQ(dropped().size(), 1u) << "btn#" << i << "/" << part;
                     // A panel answering the tap (new weapon) is closed through its own button,
                     // and that tap does not reach the floor either.
                     for (const char* panel : {"Canvas/getAtkObjUI", "Canvas/noMoneyUI"})

@@ -62,12 +62,12 @@ BattleRoom buildBattle(const BattleOptions& opt)
 
     // Templates the manager copies: rooms, weapons and the coin piece.
     std::vector<hr::TemplateRef> rooms;
-    for (const RoomSpec& spec : opt.rooms) {
-        auto room = std::make_unique<hr::GameObject>(spec.name);
-        room->setLocalPosition(spec.localPosition);
-        room->setLocalEulerAngles(spec.localEuler);
-        room->setLocalScale(spec.localScale);
-        rooms.push_back(storeTemplate("test/" + spec.name, std::move(room)));
+    for (const RoomShape& shape : opt.rooms) {
+        auto room = std::make_unique<hr::GameObject>(shape.name);
+        room->setLocalPosition(shape.localPosition);
+        room->setLocalEulerAngles(shape.localEuler);
+        room->setLocalScale(shape.localScale);
+        rooms.push_back(storeTemplate("test/" + shape.name, std::move(room)));
     }
     std::vector<hr::TemplateRef> weapons;
     for (int i = 0; i < opt.weapons; ++i) {

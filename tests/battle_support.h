@@ -87,7 +87,7 @@ struct RecordingPrefs : hr::PrefBackend {
     std::vector<std::pair<std::string, int>> all() const override { return {values.begin(), values.end()}; }
 };
 
-struct RoomSpec {
+struct RoomShape {
     std::string name;
     glm::vec3 localPosition{0.0f};
     glm::vec3 localEuler{0.0f};
@@ -96,7 +96,7 @@ struct RoomSpec {
 
 struct BattleOptions {
     int weapons = 6;
-    std::vector<RoomSpec> rooms{{"roomA"}, {"roomB", {1, 2, 3}, {0, 90, 0}, {2, 2, 2}}};
+    std::vector<RoomShape> rooms{{"roomA"}, {"roomB", {1, 2, 3}, {0, 90, 0}, {2, 2, 2}}};
     int characters = 3;
     int parts = 4;
     int autoFirePoints = 2;

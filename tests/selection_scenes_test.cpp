@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/ads/ads.h"
+#include "platform/anim/animator.h"
 #include "platform/app/engine.h"
 #include "platform/core/content.h"
 #include "platform/core/log.h"
@@ -80,8 +81,8 @@ TEST_F(ShippedScenes, SelectionButtonsReachTheShop)
     auto* shop = at("gameManage").get<gameManage_charSelect>().get();
 
     click("Canvas/playerPanel/btnNext"); // sunglasses, 150
-    EXPECT_TRUE(at("players/hero/head/sunglasses").activeSelf());
-    EXPECT_FALSE(at("players/hero/head/cap").activeSelf());
+    EXPECT_TRUE(at("players/hero/pelvis/torso/head/sunglasses").activeSelf());
+    EXPECT_FALSE(at("players/hero/pelvis/torso/head/cap").activeSelf());
     EXPECT_EQ(label("Canvas/playerPanel/itemCard/price"), "150");
     click("Canvas/playerPanel/itemCard/btnBuy");
     EXPECT_EQ(Prefs::getInt("parts1"), 1);
@@ -124,5 +125,29 @@ TEST_F(ShippedScenes, SelectionButtonsReachTheShop)
     click("Canvas/roomPanel/btnSelectBg");
     EXPECT_EQ(Prefs::getInt("CurrentBg"), 1);
     EXPECT_TRUE(at("Canvas/playerPanel").activeSelf());
+    EXPECT_EQ(log.count(log::Level::error), 0);
+}
+
+TEST_F(ShippedScenes, TheShownCharacterMovesOnItsOwn)
+{
+    Prefs::setInt("CurrentPlayer", 1); // the policeman: his opening move 1 s after being shown
+    ASSERT_TRUE(engine.loadScene("charSelect"));
+    engine.frames(1);
+    auto policeman = at("players/policeman").get<Animator>();
+    ASSERT_TRUE(policeman);
+    engine.run(0.9);
+    EXPECT_FALSE(policeman->getBool("salute"));
+    engine.run(0.2);
+    EXPECT_TRUE(policeman->getBool("salute"));
+    engine.run(0.5);
+    EXPECT_EQ(policeman->state(), "salute");
+
+    // Every other character picks a move as soon as it is shown.
+    click("Canvas/playerPanel/btnNext");
+    auto robot = at("players/robot").get<Animator>();
+    bool moved = false;
+    for (const auto& name : robot->parameters)
+        moved = moved || robot->getBool(name);
+    EXPECT_TRUE(moved);
     EXPECT_EQ(log.count(log::Level::error), 0);
 }

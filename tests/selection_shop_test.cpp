@@ -137,7 +137,7 @@ TEST_F(SelectionShop, CarouselPreviewsUnownedPartsAndKeepsOwnedOnesAndForeignVal
     r.parts[2]->setActive(false);
     r.begin();
 
-    // Part 0 (unowned) is previewed with its price and icon.
+    // The first item, not owned, is previewed with its price and icon.
     EXPECT_EQ(r.shownParts(), (std::vector<bool>{true, true, false}));
     EXPECT_EQ(r.pieceLabel->text, "100");
     EXPECT_TRUE(r.pieceLabel->gameObject().activeSelf());

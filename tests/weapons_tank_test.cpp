@@ -80,12 +80,16 @@ TEST_F(WeaponsTank, DrivesInFiresItsVolleyAndDrivesOut)
     std::vector<double> shots;
     std::vector<glm::vec3> shotForward, muzzleForward;
     float farthest = -100;
+    int atkNum = 0;
+    float speed = 0;
     for (int i = 0; i < 400 && h; ++i) {
         const int before = count("shell");
         step();
         if (!h)
             break;
         farthest = std::max(farthest, tank->position().x);
+        atkNum = t.atkNum; // read while the tank lives
+        speed = t.speed;
         if (arrival < 0 && t.stopDO)
             arrival = Time::game();
         if (count("shell") > before) {
@@ -105,7 +109,7 @@ TEST_F(WeaponsTank, DrivesInFiresItsVolleyAndDrivesOut)
     EXPECT_GT(farthest, -3.03f);
     EXPECT_LT(farthest, -3.03f + 5 * 0.02f + 1e-4f) << "stops in the step that passes posXstop";
     ASSERT_EQ(shots.size(), 3u);
-    EXPECT_EQ(t.atkNum, 3);
+    EXPECT_EQ(atkNum, 3);
     EXPECT_EQ(device::vibrationCount() - vibrationsBefore, 3);
     double previous = arrival;
     for (double s : shots) {
@@ -114,7 +118,7 @@ TEST_F(WeaponsTank, DrivesInFiresItsVolleyAndDrivesOut)
         previous = s;
     }
     EXPECT_NEAR(leftAt, shots.back(), 1e-9) << "turns round with the last shot";
-    EXPECT_LT(t.speed, 0);
+    EXPECT_LT(speed, 0);
     for (std::size_t i = 0; i < shots.size(); ++i)
         EXPECT_TRUE(near(shotForward[i], muzzleForward[i], 1e-5f)) << "no spread: along the muzzle";
     // The turret is still turning during the volley, so shots leave in different directions.

@@ -1,6 +1,8 @@
 // The widgets' templates and scene, played through the real pointer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/anim/animator.h"
 #include "platform/core/content.h"
 #include "platform/core/log.h"
@@ -165,25 +167,31 @@ TEST_F(WidgetContent, BallGaugeShowsAValueFedFromASlider)
     }
 }
 
-TEST_F(WidgetContent, PreviewSceneBrowsesTheCharacters)
+TEST_F(WidgetContent, PreviewSceneBrowsesTheCharactersAndPlaysTheirStates)
 {
-    // Stand-ins for the characters, each with an animator.
-    for (const char* path : {"Characters/hero", "Characters/policeman", "Characters/robot"}) {
-        auto r = std::make_unique<GameObject>(std::string(path).substr(11));
-        r->add<Animator>();
-        content::registerTemplate(path, std::move(r));
-    }
     ASSERT_TRUE(engine.loadScene("preview"));
     engine.frames(1);
     auto p = engine.world().findPath("Preview")->get<KrennoDemoGUI>();
     ASSERT_TRUE(p);
     EXPECT_EQ(p->Prefabs.count(), 3);
     EXPECT_EQ(p->currentInstance->name, "hero");
+    ASSERT_TRUE(p->anim);
+    // Every button's label is a state of the shown character.
+    for (const char* const* column : {KrennoDemoGUI::kLeftColumn, KrennoDemoGUI::kRightColumn}) {
+        const int n = column == KrennoDemoGUI::kLeftColumn ? 12 : 9;
+        for (int i = 0; i < n; ++i)
+            EXPECT_TRUE(std::count(p->anim->parameters.begin(), p->anim->parameters.end(), column[i])) << column[i];
+    }
+
+    imgui::headless().click("Jump");
+    engine.run(0.3);
+    EXPECT_EQ(p->anim->state(), "Jump");
+    EXPECT_GT(p->currentInstance->find("body/pelvis")->position().y, 1.2f);
+
     imgui::headless().click("PREVIOUS");
     engine.frames(1);
     EXPECT_EQ(p->currentInstance->name, "robot");
-    imgui::headless().click("Death_left");
+    EXPECT_FALSE(p->anim->getBool("Jump"));
     engine.frames(1);
-    EXPECT_TRUE(p->anim->getBool("Death_left"));
-    content::clearTemplates();
+    EXPECT_EQ(quiet.count(log::Level::error), 0);
 }

@@ -1,6 +1,7 @@
 #include "platform/anim/animation_system.h"
 
 #include "platform/anim/animator.h"
+#include "platform/core/component_list.h"
 #include "platform/core/world.h"
 #include "platform/fx/particle_system.h"
 
@@ -9,18 +10,15 @@ namespace hr {
 void AnimationSystem::animate(double dt)
 {
     World& w = World::current();
-    for (GameObject* o : w.objects()) {
-        if (!o->activeInHierarchy())
-            continue;
-        for (const auto& c : o->components()) {
-            if (c->removalPending())
-                continue;
-            if (auto* a = dynamic_cast<Animator*>(c.get()))
-                w.guarded(*a, "animate", [&] { a->evaluate(dt); });
-            else if (auto* p = dynamic_cast<ParticleSystem*>(c.get()))
-                p->simulate(float(dt));
-        }
-    }
+    // Copies: an animator's clip may create or remove objects.
+    const std::vector<Animator*> animators = ComponentList<Animator>::items();
+    for (Animator* a : animators)
+        if (!a->removalPending() && a->gameObject().activeInHierarchy() && !a->gameObject().removalPending())
+            w.guarded(*a, "animate", [&] { a->evaluate(dt); });
+    const std::vector<ParticleSystem*> systems = ComponentList<ParticleSystem>::items();
+    for (ParticleSystem* p : systems)
+        if (!p->removalPending() && p->gameObject().activeInHierarchy() && !p->gameObject().removalPending())
+            p->simulate(float(dt));
 }
 
 } // namespace hr

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/component_list.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 
@@ -29,6 +30,10 @@ void describe(RecordBuilder<AnimTransition>& r)
     r.field("boolTrue", &AnimTransition::boolTrue);
     r.field("atEnd", &AnimTransition::atEnd);
 }
+
+Animator::~Animator() { ComponentList<Animator>::remove(this); }
+void Animator::onAttach() { ComponentList<Animator>::add(this); }
+void Animator::onDetach() { ComponentList<Animator>::remove(this); }
 
 void Animator::setTrigger(std::string_view name) { triggers_[std::string(name)] = true; }
 void Animator::resetTrigger(std::string_view name) { triggers_[std::string(name)] = false; }

@@ -54,6 +54,11 @@ public:
     void setBool(std::string_view name, bool value);
     bool getBool(std::string_view name) const;
     bool triggerSet(std::string_view name) const;
+    Animator() = default;
+    Animator(const Animator&) = default;
+    ~Animator() override;
+    void onAttach() override;
+    void onDetach() override;
     const std::string& state() const { return state_; }
     float stateTime() const { return stateTime_; }
     // Animation phase: take transitions, then advance the state's clip by dt.

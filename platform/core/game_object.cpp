@@ -166,18 +166,27 @@ std::string GameObject::path() const
     return seg;
 }
 
+// Setting a transform to the value it already has tells nobody: a turret re-aiming at a still
+// target every step would otherwise re-place its body and colliders each time.
 void GameObject::setLocalPosition(const glm::vec3& p)
 {
+    if (p == localPosition_)
+        return;
     localPosition_ = p;
     transformChanged();
 }
 void GameObject::setLocalRotation(const glm::quat& q)
 {
-    localRotation_ = glm::normalize(q);
+    const glm::quat n = glm::normalize(q);
+    if (n == localRotation_)
+        return;
+    localRotation_ = n;
     transformChanged();
 }
 void GameObject::setLocalScale(const glm::vec3& s)
 {
+    if (s == localScale_)
+        return;
     localScale_ = s;
     transformChanged();
 }
@@ -213,20 +222,30 @@ glm::vec3 GameObject::lossyScale() const
 
 void GameObject::setPosition(const glm::vec3& p)
 {
-    localPosition_ = parent_ ? glm::vec3(glm::inverse(parent_->localToWorld()) * glm::vec4(p, 1.0f)) : p;
+    const glm::vec3 local = parent_ ? glm::vec3(glm::inverse(parent_->localToWorld()) * glm::vec4(p, 1.0f)) : p;
+    if (local == localPosition_)
+        return;
+    localPosition_ = local;
     transformChanged();
 }
 
 void GameObject::setRotation(const glm::quat& q)
 {
-    localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
+    const glm::quat local = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
+    if (local == localRotation_)
+        return;
+    localRotation_ = local;
     transformChanged();
 }
 
 void GameObject::setPositionAndRotation(const glm::vec3& p, const glm::quat& q)
 {
-    localPosition_ = parent_ ? glm::vec3(glm::inverse(parent_->localToWorld()) * glm::vec4(p, 1.0f)) : p;
-    localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
+    const glm::vec3 local = parent_ ? glm::vec3(glm::inverse(parent_->localToWorld()) * glm::vec4(p, 1.0f)) : p;
+    const glm::quat turn = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
+    if (local == localPosition_ && turn == localRotation_)
+        return;
+    localPosition_ = local;
+    localRotation_ = turn;
     transformChanged();
 }
 

@@ -787,47 +787,47 @@ void World::flushRemovals()
                         guarded(*b, "onDisabled", [&] { b->onDisabled(); });
                     }
                     guarded(*b, "onRemoved", [&] { b->onRemoved(); });
-                    killOwned(*b);
                 }
             });
         }
-        for (GameObject* root : queue)
-            freeObject(root);
+        freeObjects(queue);
     }
 }
 
-void World::freeObject(GameObject* root)
+void World::freeObjects(const std::vector<GameObject*>& roots)
 {
-    std::vector<GameObject*> gone;
-    depthFirst(root, [&](GameObject* o) { gone.push_back(o); });
-    std::sort(gone.begin(), gone.end());
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                  [&](GameObject* o) { return std::binary_search(gone.begin(), gone.end(), o); }),
-                   objects_.end());
-    startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(),
-                                     [&](Behaviour* b) { return std::binary_search(gone.begin(), gone.end(), &b->gameObject()); }),
-                      startQueue_.end());
-    for (auto& r : routines_)
-        if (!r->owner.get() && r->h && !r->running) {
-            r->h.destroy();
+    // Every object of these subtrees is marked for removal: one sweep of each list serves all
+    // of them, however many bullets and coins go in this frame.
+    auto gone = [](const Behaviour* b) { return b->removalPending() || b->gameObject().removalPending(); };
+    for (auto& r : routines_) {
+        Behaviour* b = r->owner.get();
+        if (r->h && !r->running && (!b || gone(b))) {
+            r->h.destroy(); // routine frames go before the behaviours they belong to
             r->h = {};
             r->dead = true;
         }
-    if (GameObject* p = root->parentPtr()) {
-        auto& sib = p->children_;
-        sib.erase(std::remove(sib.begin(), sib.end(), root), sib.end());
-        root->parent_ = nullptr;
-    } else {
-        ownedRoots_.erase(std::remove(ownedRoots_.begin(), ownedRoots_.end(), root), ownedRoots_.end());
     }
-    // Routine frames of the object's behaviours go before the behaviours themselves.
-    for (GameObject* o : gone)
-        for (auto& c : o->components_)
-            if (c->isBehaviour())
-                stopRoutines(static_cast<Behaviour&>(*c));
     routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const auto& r) { return !r->h && !r->running; }),
                     routines_.end());
-    delete root;
+    for (auto& e : invokes_) {
+        Behaviour* b = e->owner.get();
+        if (!b || gone(b))
+            e->dead = true;
+    }
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](GameObject* o) { return o->removalPending(); }),
+                   objects_.end());
+    startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), gone), startQueue_.end());
+    for (GameObject* root : roots) {
+        if (GameObject* p = root->parentPtr()) {
+            auto& sib = p->children_;
+            sib.erase(std::remove(sib.begin(), sib.end(), root), sib.end());
+            root->parent_ = nullptr;
+        } else {
+            ownedRoots_.erase(std::remove(ownedRoots_.begin(), ownedRoots_.end(), root), ownedRoots_.end());
+        }
+    }
+    for (GameObject* root : roots)
+        delete root;
 }
 
 // ---------------------------------------------------------------------------- scenes

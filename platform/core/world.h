@@ -158,7 +158,7 @@ private:
     void runInvokes();
     void endOfFrame();
     void flushRemovals();
-    void freeObject(GameObject* o);
+    void freeObjects(const std::vector<GameObject*>& roots);
     void registerLive(GameObject* o);
     void killOwned(const Behaviour& owner);
     GameObject* cloneTree(const GameObject& src, RemapTable& table);

@@ -4,11 +4,16 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include "platform/core/component_list.h"
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
 #include "platform/core/registry.h"
 
 namespace hr {
+
+ParticleSystem::~ParticleSystem() { ComponentList<ParticleSystem>::remove(this); }
+void ParticleSystem::onAttach() { ComponentList<ParticleSystem>::add(this); }
+void ParticleSystem::onDetach() { ComponentList<ParticleSystem>::remove(this); }
 
 void ParticleSystem::simulate(float dt)
 {

@@ -33,6 +33,11 @@ public:
     };
     const std::vector<Particle>& particles() const { return particles_; }
     void simulate(float dt);
+    ParticleSystem() = default;
+    ParticleSystem(const ParticleSystem&) = default;
+    ~ParticleSystem() override;
+    void onAttach() override;
+    void onDetach() override;
 
 private:
     std::vector<Particle> particles_;

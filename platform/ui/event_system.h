@@ -17,6 +17,7 @@
 #include "platform/core/entity.h"
 #include "platform/core/events.h"
 #include "platform/core/system.h"
+#include "platform/ui/ui_query.h" // hitTest, elementCenter
 
 namespace hr {
 
@@ -26,14 +27,9 @@ namespace ui {
 
 // Interface elements in draw order (under canvases, active in the hierarchy).
 std::vector<GameObject*> drawOrder();
-// The topmost element that takes the pointer at a screen point (pixels, origin bottom-left);
-// none when the point is over no such element.
-Handle<GameObject> hitTest(const glm::vec2& screenPoint);
 // The object that receives the pointer's events at a screen point (hitTest, then up from a
 // decoration to its control).
 Handle<GameObject> eventTarget(const glm::vec2& screenPoint);
-// The centre of an element's rectangle in screen pixels (origin bottom-left).
-glm::vec2 elementCenter(const GameObject& element);
 // Shown: active in the hierarchy, under a canvas, not flat, and its centre on the screen.
 bool isShown(const GameObject& element);
 // Why a tap at the element's centre would not reach it ("is hidden", "is covered by PATH"),

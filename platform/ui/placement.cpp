@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/component_list.h"
 #include "platform/core/world.h"
 
 namespace hr::ui {
@@ -17,16 +18,21 @@ bool Placed::contains(const glm::vec2& p) const
 
 namespace {
 
-void findCanvases(GameObject* o, std::vector<GameObject*>& out)
+// The outermost active canvases; a canvas inside another is placed while visiting that one.
+void findCanvases(std::vector<GameObject*>& out)
 {
-    if (o->removalPending() || !o->activeInHierarchy())
-        return;
-    if (o->get<Canvas>()) {
-        out.push_back(o);
-        return;
+    for (Canvas* c : ComponentList<Canvas>::items()) {
+        GameObject* o = &c->gameObject();
+        if (c->removalPending() || o->removalPending() || !o->activeInHierarchy())
+            continue;
+        bool nested = false;
+        for (GameObject* p = o->parentPtr(); p && !nested; p = p->parentPtr())
+            nested = p->getPtr<Canvas>() != nullptr;
+        if (!nested)
+            out.push_back(o);
     }
-    for (GameObject* c : o->children())
-        findCanvases(c, out);
+    // Creation order stands for the scene's depth-first order.
+    std::sort(out.begin(), out.end(), [](const GameObject* a, const GameObject* b) { return a->serial() < b->serial(); });
 }
 
 void visit(GameObject* o, const RectTransform::Rect& parentArea, const RectTransform::Affine& parentMap, bool layout,
@@ -66,8 +72,7 @@ std::vector<Placed> placeInterface(bool layout)
     if (!World::hasCurrent())
         return out;
     std::vector<GameObject*> canvases;
-    for (GameObject* r : World::current().roots())
-        findCanvases(r, canvases);
+    findCanvases(canvases);
     std::stable_sort(canvases.begin(), canvases.end(), [](const GameObject* a, const GameObject* b) {
         return a->get<Canvas>()->sortOrder < b->get<Canvas>()->sortOrder;
     });

@@ -5,6 +5,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/core/component_list.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/sound/audio_source.h"
@@ -91,6 +92,10 @@ void Codec<Binding>::remap(Binding& b, const RemapTable& t)
 }
 
 // ---- rectangles ----
+Canvas::~Canvas() { ComponentList<Canvas>::remove(this); }
+void Canvas::onAttach() { ComponentList<Canvas>::add(this); }
+void Canvas::onDetach() { ComponentList<Canvas>::remove(this); }
+
 float Canvas::scale() const
 {
     if (!(referenceResolution.x > 0) || !(referenceResolution.y > 0))

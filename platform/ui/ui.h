@@ -96,6 +96,11 @@ public:
     glm::vec2 referenceResolution{1280.0f, 720.0f};
     float matchWidthOrHeight = 0.5f; // 0: match width, 1: match height
     int sortOrder = 0;
+    Canvas() = default;
+    Canvas(const Canvas& o) = default;
+    ~Canvas() override;
+    void onAttach() override;
+    void onDetach() override;
     // Pixels per reference unit on the current screen: the width and height ratios blended
     // geometrically by matchWidthOrHeight; 1 for a reference resolution that is not positive.
     float scale() const;
