@@ -131,18 +131,18 @@ void PhysicsSystem::destroyBody(Rigidbody& rb, bool keepColliders)
     BodyEntry* e = body(rb);
     if (!e)
         return;
-    // Joints on the body go with it.
-    for (auto it = joints_.begin(); it != joints_.end();) {
-        const Joint* j = it->first;
-        const bool involved = &j->gameObject() == &rb.gameObject() || j->connectedBody.get() == &rb;
-        if (involved) {
-            for (auto id : it->second.ids)
-                world_->removeJoint(id);
-            pendingJoints_.push_back(it->second.j);
-            it = joints_.erase(it);
-        } else {
-            ++it;
-        }
+    // Joints on the body go with it, in creation order (the solver's order follows removals).
+    std::vector<const Joint*> involved;
+    for (const auto& [j, je] : joints_)
+        if (&j->gameObject() == &rb.gameObject() || j->connectedBody.get() == &rb)
+            involved.push_back(j);
+    std::sort(involved.begin(), involved.end(), [](const Joint* a, const Joint* b) { return a->serial() < b->serial(); });
+    for (const Joint* j : involved) {
+        auto it = joints_.find(j);
+        for (auto id : it->second.ids)
+            world_->removeJoint(id);
+        pendingJoints_.push_back(it->second.j);
+        joints_.erase(it);
     }
     if (keepColliders) {
         world_->removeBody(e->id);
@@ -447,13 +447,32 @@ void PhysicsSystem::physicsStep(double h)
 
     world_->step(float(h));
 
-    // Dynamic bodies write their transforms back; moving them drags their children along.
-    writingBack_ = true;
+    // Dynamic bodies write their transforms back; moving them drags their children along, so
+    // parents go first and a child body then takes its own pose. Within a depth, creation order:
+    // an order that hung on addresses would make the same input play differently.
+    struct WriteBack {
+        int depth;
+        std::uint64_t serial;
+        Rigidbody* rb;
+        phys::BodyId id;
+    };
+    std::vector<WriteBack> order;
+    order.reserve(bodies_.size());
     for (auto& [rb, e] : bodies_) {
         if (rb->isKinematic || world_->sleeping(e.id))
             continue;
-        const phys::Pose p = world_->pose(e.id);
-        const_cast<Rigidbody*>(rb)->gameObject().setPositionAndRotation(p.position, p.rotation);
+        int depth = 0;
+        for (const GameObject* o = rb->gameObject().parentPtr(); o; o = o->parentPtr())
+            ++depth;
+        order.push_back({depth, rb->serial(), const_cast<Rigidbody*>(rb), e.id});
+    }
+    std::sort(order.begin(), order.end(), [](const WriteBack& a, const WriteBack& b) {
+        return a.depth != b.depth ? a.depth < b.depth : a.serial < b.serial;
+    });
+    writingBack_ = true;
+    for (const WriteBack& w : order) {
+        const phys::Pose p = world_->pose(w.id);
+        w.rb->gameObject().setPositionAndRotation(p.position, p.rotation);
     }
     writingBack_ = false;
 }

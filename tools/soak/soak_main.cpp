@@ -1,10 +1,12 @@
 // hitroom_soak: plays seeded sessions of the whole game headless and checks them all along.
 //
 //   hitroom_soak [--seed N] [--seeds K] [--minutes M] [--prefs PATH] [--record FILE] [--scene NAME]
+//                [--stay]
 //
 // Plays K sessions (seeds N, N+1, ...) of M minutes of game time each, prints the figures of
 // each and of the whole, and exits with 1 if anything went wrong. --record writes the runner
-// script of a session (with the seed in its name when there are several).
+// script of a session (with the seed in its name when there are several); --stay keeps every
+// session in its starting scene.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -23,7 +25,7 @@ bool number(const char* s, double& out)
 int usage()
 {
     std::fprintf(stderr, "usage: hitroom_soak [--seed N] [--seeds K] [--minutes M] [--prefs PATH] [--record FILE] "
-                         "[--scene NAME]\n");
+                         "[--scene NAME] [--stay]\n");
     return 2;
 }
 
@@ -35,6 +37,10 @@ int main(int argc, char** argv)
     double seeds = 1, minutes = 2, seed = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
+        if (a == "--stay") {
+            o.stay = true;
+            continue;
+        }
         if (i + 1 >= argc)
             return usage();
         const char* v = argv[++i];

@@ -119,6 +119,9 @@ private:
     void moveCommon();
     void tapFloor(bool aimed);
     void tapAnywhere();
+    // A point anywhere on the screen (not over the way out of the scene when staying).
+    glm::vec2 anyPoint();
+    bool overWayOut(const glm::vec2& screenPoint) const;
     void drag();
     void clickSomething(bool allowSwitch);
     void click(GameObject* element);
@@ -167,8 +170,7 @@ private:
     std::size_t baselineObjects_ = 0;
     std::size_t baselineRoutines_ = 0;
     std::map<std::string, int> baselineNames_;
-    bool switchRequested_ = false;
-    double switchAt_ = 0;
+    bool restedThisVisit_ = false;
 
     // the ledger, frame to frame
     bool havePrev_ = false;
@@ -318,7 +320,7 @@ void Session::sceneLoaded()
     lastRest_ = visitStart_;
     visitBudget_ = uniform(40, 200);
     baselineTaken_ = false;
-    switchRequested_ = false;
+    restedThisVisit_ = false;
     liveValid_ = false;
     havePrevLive_ = false;
     if (gameManage* b = battle()) {
@@ -435,7 +437,7 @@ bool Session::floorPoint(glm::vec2& p)
     if (!cam)
         return false;
     for (int tries = 0; tries < 16; ++tries) {
-        p = {float(uniform(0, screen::width())), float(uniform(0, screen::height()))};
+        p = anyPoint();
         RaycastHit hit;
         if (physics::raycast(cam->screenPointToRay(p), hit) && hit.tag == "groud")
             return true;
@@ -469,10 +471,31 @@ void Session::tapFloor(bool aimed)
     exec("frames 1");
 }
 
+bool Session::overWayOut(const glm::vec2& p) const
+{
+    if (!opt_.stay)
+        return false;
+    for (GameObject* o = ui::eventTarget(p).get(); o; o = o->parentPtr())
+        if (auto b = o->get<Button>())
+            for (const Binding& bind : b->onClick)
+                if (bind.operation == "btnPlay" || bind.operation == "btnCharSelect")
+                    return true;
+    return false;
+}
+
+glm::vec2 Session::anyPoint()
+{
+    glm::vec2 p;
+    do
+        p = {float(uniform(0, screen::width())), float(uniform(0, screen::height()))};
+    while (overWayOut(p));
+    return p;
+}
+
 void Session::tapAnywhere()
 {
     ++fig_.taps;
-    const glm::vec2 p{float(uniform(0, screen::width())), float(uniform(0, screen::height()))};
+    const glm::vec2 p = anyPoint();
     exec("tap " + xy(p));
     exec("frames 1");
 }
@@ -480,7 +503,7 @@ void Session::tapAnywhere()
 void Session::drag()
 {
     ++fig_.taps;
-    glm::vec2 p{float(uniform(0, screen::width())), float(uniform(0, screen::height()))};
+    glm::vec2 p = anyPoint();
     exec("down " + xy(p));
     for (int n = 1 + below(5); n > 0; --n) {
         p += glm::vec2(float(uniform(-200, 200)), float(uniform(-200, 200)));
@@ -544,6 +567,7 @@ void Session::rest()
     exec("wait " + std::to_string(opt_.restSeconds));
     resolveAds();
     lastRest_ = Time::game();
+    restedThisVisit_ = true;
     if (engine_->world().scenesLoaded() != loadsSeen_ || !baselineTaken_)
         return;
     ++fig_.rests;
@@ -696,11 +720,16 @@ void Session::move()
         return;
     }
     const double inScene = Time::game() - visitStart_;
-    if (inScene > visitBudget_) {
+    if (inScene > visitBudget_ && !opt_.stay) {
+        // Most visits end with a quiet spell, so that what they left behind is counted.
+        if (!restedThisVisit_ && chance(0.6)) {
+            rest();
+            return;
+        }
         leaveScene();
         return;
     }
-    if (Time::game() - lastRest_ > 150 && chance(0.2)) {
+    if (Time::game() - lastRest_ > 60 && chance(0.03)) {
         rest();
         return;
     }

@@ -21,6 +21,7 @@ struct Options {
     std::string recordPath;     // the runner script of the session (empty: not written)
     double frameStep = 1.0 / 60;
     double restSeconds = 40;    // a rest outlasts every timed weapon, effect and cooldown
+    bool stay = false;          // never leave the starting scene (soak one scene)
     int width = 1280;
     int height = 720;
 };
