@@ -16,10 +16,12 @@ struct SlotTable {
     std::uint64_t nextSerial = 1;
 };
 
+// Never destroyed: stored templates are freed by static destructors in other files, and
+// their entities still need the table then.
 SlotTable& table()
 {
-    static SlotTable t;
-    return t;
+    static SlotTable* t = new SlotTable;
+    return *t;
 }
 
 } // namespace
