@@ -171,6 +171,7 @@ private:
     std::size_t baselineRoutines_ = 0;
     std::map<std::string, int> baselineNames_;
     bool restedThisVisit_ = false;
+    bool wayOutReported_ = false;
 
     // the ledger, frame to frame
     bool havePrev_ = false;
@@ -318,9 +319,10 @@ void Session::sceneLoaded()
     ++fig_.scenes[scene_];
     visitStart_ = Time::game();
     lastRest_ = visitStart_;
-    visitBudget_ = uniform(40, 200);
+    visitBudget_ = uniform(opt_.shortestVisit, std::max(opt_.shortestVisit, opt_.longestVisit));
     baselineTaken_ = false;
     restedThisVisit_ = false;
+    wayOutReported_ = false;
     liveValid_ = false;
     havePrevLive_ = false;
     if (gameManage* b = battle()) {
@@ -543,15 +545,17 @@ void Session::leaveScene()
         click(s.front());
         return;
     }
-    // Something covers the way out (a panel): a press elsewhere may close it; after a while
-    // the operation is called as its button would.
-    if (Time::game() - visitStart_ > visitBudget_ + 30) {
-        const Handle<GameObject> m = manager();
-        if (m && battle())
-            exec("call \"" + engine_->world().pathOf(m.get()) + "\" btnCharSelect");
-        else if (m && selection())
-            exec("call \"" + engine_->world().pathOf(m.get()) + "\" btnPlay");
+    // The way out is hidden or covered (a panel, a character not owned yet): a player presses
+    // something else first. Only the battle's way back may be called as its button would.
+    const double over = Time::game() - visitStart_ - visitBudget_;
+    if (over > 60 && battle()) {
+        exec("call \"" + engine_->world().pathOf(manager().get()) + "\" btnCharSelect");
+        exec("frames 1");
         return;
+    }
+    if (over > 300 && !wayOutReported_) {
+        violation("no way out of the scene for 300 s");
+        wayOutReported_ = true;
     }
     clickSomething(false);
 }
@@ -768,6 +772,9 @@ Figures Session::run()
             eo.seed = opt_.seed;
             eo.width = opt_.width;
             eo.height = opt_.height;
+            // A session plays as a fresh process would: the class-wide auto-fire index is the
+            // one piece of game state that outlives scenes.
+            gameManage::autoFCurrent = 0;
             Engine engine(eo);
             engine_ = &engine;
             AdService::instance().reset();
@@ -780,8 +787,25 @@ Figures Session::run()
                 loadsSeen_ = engine.world().scenesLoaded();
                 sceneLoaded();
                 const double end = Time::game() + opt_.gameSeconds;
-                while (Time::game() < end && fig_.violations.size() < 200 && !stopped_)
+                double lastTime = Time::game();
+                long long lastFrames = fig_.frames;
+                int stillMoves = 0;
+                while (Time::game() < end && fig_.violations.size() < 200 && !stopped_) {
                     move();
+                    if (Time::game() > lastTime) {
+                        lastTime = Time::game();
+                        lastFrames = fig_.frames;
+                        stillMoves = 0;
+                    } else if (fig_.frames - lastFrames > 3000 || ++stillMoves > 3000) {
+                        AdService& ads = AdService::instance();
+                        violation(std::string("game time stands still (paused ") +
+                                  std::to_string(engineClock().pauseCount) + ", time scale " +
+                                  std::to_string(Time::scale()) + ", full-screen ad " +
+                                  (ads.fullscreenShowing() ? "shown" : "not shown") + ", rewarded ad " +
+                                  (ads.rewardedShowing() ? "shown" : "not shown") + ")");
+                        break;
+                    }
+                }
                 resolveAds();
                 fig_.gameSeconds = Time::game();
                 runner_.reset();

@@ -22,6 +22,8 @@ struct Options {
     double frameStep = 1.0 / 60;
     double restSeconds = 40;    // a rest outlasts every timed weapon, effect and cooldown
     bool stay = false;          // never leave the starting scene (soak one scene)
+    double shortestVisit = 40;  // a scene is left after a random time between these (game seconds)
+    double longestVisit = 200;
     int width = 1280;
     int height = 720;
 };
