@@ -25,6 +25,16 @@ void depthFirst(GameObject* o, F&& f)
 }
 } // namespace
 
+// The owner of a routine or invocation while it may still run: present, and on an object that
+// is active and not being removed.
+static Behaviour* liveOwner(const Handle<Behaviour>& owner)
+{
+    Behaviour* b = owner.get();
+    if (!b || b->removalPending() || !b->gameObject().activeInHierarchy() || b->gameObject().removalPending())
+        return nullptr;
+    return b;
+}
+
 struct World::RoutineEntry {
     Handle<Behaviour> owner;
     Routine::Handle h;
@@ -246,8 +256,8 @@ void World::runRoutines()
     for (RoutineEntry* e : due) {
         if (e->dead)
             continue;
-        Behaviour* b = e->owner.get();
-        if (!b || b->removalPending() || !b->gameObject().activeInHierarchy() || b->gameObject().removalPending()) {
+        Behaviour* b = liveOwner(e->owner);
+        if (!b) {
             e->dead = true;
             continue;
         }
@@ -332,8 +342,8 @@ void World::runInvokes()
     for (InvokeEntry* e : due) {
         if (e->dead)
             continue;
-        Behaviour* b = e->owner.get();
-        if (!b || b->removalPending() || !b->gameObject().activeInHierarchy() || b->gameObject().removalPending()) {
+        Behaviour* b = liveOwner(e->owner);
+        if (!b) {
             e->dead = true;
             continue;
         }
