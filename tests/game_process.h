@@ -2,6 +2,8 @@
 // output and error read line by line, an optional drop to "nobody", and SIGKILL at any moment.
 #pragma once
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -36,15 +38,42 @@ class Process {
 public:
     explicit Process(const Launch& l)
     {
-        int out[2];
-        if (::pipe2(out, O_CLOEXEC) != 0)
-            throw std::runtime_error("pipe failed");
+        // Everything the child needs is made here: between fork and exec it may only make
+        // system calls (another thread of the tests may hold the allocator's lock).
         std::vector<std::string> argv{HITROOM_BINARY};
         argv.insert(argv.end(), l.args.begin(), l.args.end());
-        std::vector<char*> cargv;
+        std::vector<std::pair<std::string, std::string>> vars{{"HITROOM_CONTENT", l.content}, {"SDL_AUDIODRIVER", "dummy"}};
+        vars.insert(vars.end(), l.env.begin(), l.env.end());
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            bool replaced = false;
+            for (const auto& [k, v] : vars)
+                replaced = replaced || entry.rfind(k + "=", 0) == 0;
+            if (!replaced)
+                env.push_back(entry);
+        }
+        for (const auto& [k, v] : vars)
+            env.push_back(k + "=" + v);
+        std::vector<char*> cargv, cenv;
         for (auto& a : argv)
             cargv.push_back(a.data());
         cargv.push_back(nullptr);
+        for (auto& e : env)
+            cenv.push_back(e.data());
+        cenv.push_back(nullptr);
+        uid_t uid = 0;
+        gid_t gid = 0;
+        if (l.asNobody) {
+            const passwd* pw = ::getpwnam("nobody");
+            if (!pw)
+                throw std::runtime_error("no user nobody");
+            uid = pw->pw_uid;
+            gid = pw->pw_gid;
+        }
+        int out[2];
+        if (::pipe2(out, O_CLOEXEC) != 0)
+            throw std::runtime_error("pipe failed");
         std::fflush(nullptr);
         pid_ = ::fork();
         if (pid_ < 0)
@@ -52,13 +81,9 @@ public:
         if (pid_ == 0) {
             ::dup2(out[1], 1);
             ::dup2(out[1], 2);
-            ::setenv("HITROOM_CONTENT", l.content.c_str(), 1);
-            ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-            for (const auto& [k, v] : l.env)
-                ::setenv(k.c_str(), v.c_str(), 1);
-            if (l.asNobody && !prefs_test::dropToNobody())
+            if (l.asNobody && (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0))
                 ::_exit(125);
-            ::execv(cargv[0], cargv.data());
+            ::execve(cargv[0], cargv.data(), cenv.data());
             ::_exit(126);
         }
         ::close(out[1]);

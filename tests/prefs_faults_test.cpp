@@ -1,5 +1,6 @@
 // A store that cannot be written for a while (locked by another process, read-only, disk full):
-// reported once, kept in memory, and saved on a later write once the fault has gone.
+// reported once, kept in memory, and saved on a later write once the fault has gone; unless the
+// file could not even be read at the start, when it is never written over.
 #include "platform/core/log.h"
 #include "platform/store/pref_store.h"
 #include "tests/prefs_support.h"
@@ -53,6 +54,18 @@ void writeOnceFixed(hr::PrefStore& store, const hr::log::Capture& log,
     report(store.getInt("coin") == 3, "values written in this run win over the file's");
 }
 
+// A file that could not even be read when the store opened: the run's values came from an empty
+// start, so the file is never written over, even once it could be.
+void writeOnceFixedButBlind(hr::PrefStore& store, const hr::log::Capture& log,
+                            const std::function<void(bool, const std::string&)>& report)
+{
+    store.setInt("parts3", 1);
+    report(!store.allSaved(), "nothing is saved over a file the run never read");
+    report(problems(log) == 1, "no new complaint");
+    report(store.getInt("coin") == 3, "reads still see the values kept in memory");
+}
+
+const Rows untouched = {{"coin", 7}, {"player1", 1}};
 const Rows afterFix = {{"coin", 3}, {"parts1", 1}, {"parts2", 1}, {"parts3", 1}};
 const Rows afterFixWithOld = {{"coin", 3}, {"parts1", 1}, {"parts2", 1}, {"parts3", 1}, {"player1", 1}};
 
@@ -94,6 +107,12 @@ TEST_P(PrefsLocked, WritesWaitInMemoryUntilTheOtherProcessLetsGo)
 
     holder.go();
     expectCleanExit(holder);
+    if (!GetParam().canRead) {
+        writeOnceFixedButBlind(store, log, report);
+        store.close();
+        EXPECT_EQ(rawRows(path), untouched);
+        return;
+    }
     writeOnceFixed(store, log, report);
     EXPECT_EQ(store.getInt("player1"), 1) << "what the file held is read once it can be";
     store.close();
@@ -145,6 +164,10 @@ TEST_P(PrefsReadOnly, WritesWaitInMemoryUntilTheFileCanBeWritten)
         writeWhileFaulty(store, log, report);
         child.say(1);
         child.awaitGo();
+        if (c.existing && !c.readsFile) {
+            writeOnceFixedButBlind(store, log, report);
+            return;
+        }
         writeOnceFixed(store, log, report);
         if (c.existing)
             report(store.getInt("player1") == 1, "the file's values are read once it can be");
@@ -155,7 +178,7 @@ TEST_P(PrefsReadOnly, WritesWaitInMemoryUntilTheFileCanBeWritten)
         giveToNobody(f);
     game.go();
     expectCleanExit(game);
-    EXPECT_EQ(rawRows(path), c.existing ? afterFixWithOld : afterFix);
+    EXPECT_EQ(rawRows(path), !c.existing ? afterFix : c.readsFile ? afterFixWithOld : untouched);
 }
 
 INSTANTIATE_TEST_SUITE_P(Prefs, PrefsReadOnly,

@@ -27,6 +27,9 @@ constexpr int kLayoutVersion = 1;
 // Long enough to ride over another connection's short write, short enough not to stall a frame
 // for long when the file stays locked.
 constexpr int kBusyTimeoutMs = 100;
+// Opening waits longer for a lock held by another process to go: a run that cannot read the
+// file at its start plays from nothing and may not save (see open).
+constexpr int kOpenBusyTimeoutMs = 2000;
 
 constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
 
@@ -128,7 +131,10 @@ bool PrefStore::open(const std::string& path)
     close();
     path_ = path;
     opened_ = true;
-    return connect();
+    const bool ok = connect(true);
+    if (db_)
+        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    return ok;
 }
 
 void PrefStore::close()
@@ -154,6 +160,8 @@ void PrefStore::close()
     path_.clear();
     opened_ = false;
     troubleReported_ = false;
+    fileRead_ = false;
+    blind_ = false;
 }
 
 int PrefStore::getInt(const std::string& key, int def) const
@@ -219,8 +227,9 @@ void PrefStore::undoTo(std::size_t mark)
 
 // Gets a working connection, moving a damaged file aside, and takes in what the file holds.
 // Values written in this run stay as they are: they are newer than the file.
-bool PrefStore::connect()
+bool PrefStore::connect(bool opening)
 {
+    const bool fileThere = exists(path_);
     const std::filesystem::path folder = std::filesystem::path(path_).parent_path();
     if (!folder.empty()) {
         std::error_code ec;
@@ -235,6 +244,7 @@ bool PrefStore::connect()
     Values loaded;
     bool loadedAny = false;
     bool created = false;
+    busyTimeoutMs_ = opening ? kOpenBusyTimeoutMs : kBusyTimeoutMs;
     Attach result = attach(why, loaded, loadedAny, created);
     if (result == Attach::damaged) {
         detach();
@@ -261,8 +271,19 @@ bool PrefStore::connect()
             if (!unsaved_.contains(key))
                 values_[key] = value;
     }
+    fileRead_ = fileRead_ || loadedAny || created;
     if (result != Attach::ready) {
         detach();
+        if (opening && fileThere && !fileRead_) {
+            // The game starts from what it reads now: from nothing, as a first run (500 coins,
+            // room 0). Saving that later would write over the progress the file holds.
+            blind_ = true;
+            troubleReported_ = true;
+            log::warning("progress store " + path_ + " cannot be read (" + why +
+                         "); this run plays from memory and saves nothing, so that the progress "
+                         "the file holds is not written over");
+            return false;
+        }
         reportTrouble(why);
         return false;
     }
@@ -292,7 +313,7 @@ PrefStore::Attach PrefStore::attach(std::string& why, Values& loaded, bool& load
                              nullptr);
     if (rc != SQLITE_OK)
         return fail(why, rc);
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    sqlite3_busy_timeout(db_, busyTimeoutMs_);
 
     // Look at the file before changing anything in it: a foreign file is left as it was, and
     // closing must not fold a foreign write-ahead log into its file (it moves along instead).
@@ -480,9 +501,9 @@ bool PrefStore::moveAside(std::string& movedTo, std::string& why)
 
 void PrefStore::persist()
 {
-    if (!opened_ || depth_ > 0 || unsaved_.empty())
+    if (!opened_ || depth_ > 0 || unsaved_.empty() || blind_)
         return;
-    if (!db_ && !connect())
+    if (!db_ && !connect(false))
         return;
     std::string why;
     if (!writeUnsaved(why)) {

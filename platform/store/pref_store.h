@@ -26,7 +26,10 @@ public:
     // Opens or creates the store at path, creating its folders. A damaged or foreign file is
     // moved aside (next to itself) and a new store started. Returns false when the file cannot
     // be used for now (locked, read-only, unreadable): the store then runs from memory and
-    // tries again to save on every later write. Either way the store is usable.
+    // tries again to save on every later write. Either way the store is usable. A file that is
+    // there but cannot even be read (locked by another process past a short wait) is never
+    // written in this run: what the game did from its empty start would overwrite the
+    // player's real progress.
     bool open(const std::string& path);
     // Makes a last attempt to save, then forgets everything. Meant for outside transactions:
     // inside one, the unfinished batch is dropped.
@@ -58,7 +61,7 @@ private:
     };
     using Values = std::map<std::string, int, std::less<>>;
 
-    bool connect();
+    bool connect(bool opening);
     Attach attach(std::string& why, Values& loaded, bool& loadedAny, bool& created);
     Attach createSchema(std::string& why);
     Attach checkSchema(std::string& why);
@@ -80,6 +83,9 @@ private:
     std::vector<Undo> undo_;                     // writes of the open transactions, oldest first
     int depth_ = 0;
     bool troubleReported_ = false;
+    bool fileRead_ = false; // the file's values (or its being new) have been seen in this run
+    bool blind_ = false;    // the file held progress that could not be read at open: never written
+    int busyTimeoutMs_ = 0;
 };
 
 } // namespace hr
