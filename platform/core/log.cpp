@@ -1,5 +1,6 @@
 #include "platform/core/log.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace hr::log {
@@ -29,9 +30,21 @@ const char* levelName(Level level)
     return "info";
 }
 
+// Captures live in a list rather than a chain of sinks, so they may end in any order.
+static std::vector<Capture*>& captures()
+{
+    static std::vector<Capture*>* c = new std::vector<Capture*>;
+    return *c;
+}
+
 void write(Level level, std::string_view line)
 {
-    if (sink())
+    bool forward = true;
+    for (Capture* c : captures()) {
+        c->record(level, line);
+        forward = forward && c->forwards();
+    }
+    if (forward && sink())
         sink()(level, line);
 }
 
@@ -46,16 +59,15 @@ Sink setSink(Sink s)
     return old;
 }
 
-Capture::Capture()
+Capture::Capture() { captures().push_back(this); }
+
+Capture::~Capture()
 {
-    previous_ = setSink([this](Level level, std::string_view line) {
-        lines_.push_back({level, std::string(line)});
-        if (forward_ && previous_)
-            previous_(level, line);
-    });
+    auto& list = captures();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
 
-Capture::~Capture() { setSink(std::move(previous_)); }
+void Capture::record(Level level, std::string_view line) { lines_.push_back({level, std::string(line)}); }
 
 bool Capture::contains(std::string_view text) const
 {

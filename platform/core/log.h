@@ -21,7 +21,8 @@ Sink setSink(Sink sink);
 
 const char* levelName(Level level);
 
-// Collects every line written while it lives (and still passes them on), for tests.
+// Collects every line written while it lives (and still passes them on), for tests. Several
+// may be alive at once and end in any order.
 class Capture {
 public:
     struct Line {
@@ -38,12 +39,13 @@ public:
     bool contains(Level level, std::string_view text) const;
     int count(Level level) const;
     void clear() { lines_.clear(); }
-    // Stops passing lines to the previous sink (quiet tests).
+    // Stops passing lines on to the sink (quiet tests).
     void mute() { forward_ = false; }
+    bool forwards() const { return forward_; }
+    void record(Level level, std::string_view line);
 
 private:
     std::vector<Line> lines_;
-    Sink previous_;
     bool forward_ = true;
 };
 
