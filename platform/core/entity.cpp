@@ -18,7 +18,9 @@ struct SlotTable {
 
 SlotTable& table()
 {
-    static SlotTable t;
+    // Never destroyed: objects held by other statics (the template cache) are freed after the
+    // statics of this file at exit, and still reach their slot.
+    static SlotTable& t = *new SlotTable;
     return t;
 }
 
