@@ -48,14 +48,14 @@ void btncontrol::onStart()
     if (atkObjNum == 0 && r == Role::unlock)
         gameObject().setActive(false);
 
-    const std::string key = "atkObj" + std::to_string(atkObjNum);
-    if (hr::Prefs::getInt(key) == 1) {
+    const int stored = hr::Prefs::getInt("atkObj" + std::to_string(atkObjNum));
+    if (stored == 1) {
         if (r == Role::unlock)
             gameObject().setActive(false);
         return;
     }
     // Any other stored value leaves the unlock button up without its price.
-    if (hr::Prefs::getInt(key) == 0 && r == Role::unlock) {
+    if (stored == 0 && r == Role::unlock) {
         sibling("btnAutoFire")->setActive(false);
         sibling("timeText")->setActive(false);
         gameObject().child("piece")->get<hr::Text>()->setText(std::to_string(unlockPiece));

@@ -193,7 +193,7 @@ TEST_F(AdServiceTest, ClosingARewardedAdBeforeItsCountdownEndsSkipsIt)
 
 TEST_F(AdServiceTest, AFailingHandlerDoesNotSilenceTheOthers)
 {
-    int owners[3];
+    int owners[3] = {};
     std::vector<int> heard;
     ads.addRewardedCompleted(&owners[0], [&](const std::string&, const std::string&) { heard.push_back(0); });
     ads.addRewardedCompleted(&owners[1], [&](const std::string&, const std::string&) {

@@ -319,3 +319,41 @@ TEST(PresentRecorder, ARecordedSessionReplaysHeadlessToTheSameStore)
     EXPECT_EQ(Prefs::getInt("keys"), 1);
     Prefs::resetMemory();
 }
+
+#include "platform/present/scene_guard.h"
+
+TEST(PresentSceneGuard, BackToAScenePlayedAWhileOtherwiseTheQuitQuestion)
+{
+    using Action = present::SceneGuard::Action;
+    struct Step {
+        const char* scene;
+        long long loaded, failed;
+        double now;
+        Action expected;
+        const char* good;
+    };
+    // Boot leads on to the selection at once; the battle is played, then its shop fails twice.
+    const Step steps[] = {
+        {"boot", 1, 0, 0.1, Action::none, "boot"},
+        {"charSelect", 2, 0, 0.5, Action::none, "charSelect"},
+        {"game", 3, 0, 4.0, Action::none, "game"},
+        {"game", 3, 0, 9.0, Action::none, "game"},
+        {"shop", 4, 1, 9.1, Action::goBack, "game"},
+    };
+    present::SceneGuard g;
+    g.start("boot", 1, 0, 0);
+    for (const Step& s : steps)
+        EXPECT_EQ(g.afterFrame(s.scene, s.loaded, s.failed, s.now), s.expected) << s.scene << " " << s.now;
+    EXPECT_EQ(g.goodScene(), "game");
+    g.wentBack(5, 1, 9.2);
+    EXPECT_EQ(g.afterFrame("shop", 6, 2, 9.5), Action::askQuit) << "the battle had only just come back";
+    g.wentBack(7, 2, 9.6);
+    EXPECT_EQ(g.afterFrame("shop", 8, 3, 20), Action::goBack) << "after a while of play it is worth going back again";
+
+    present::SceneGuard boot;
+    boot.start("boot", 1, 0, 0);
+    EXPECT_EQ(boot.afterFrame("charSelect", 2, 1, 0.3), Action::askQuit) << "a scene that leads on at once";
+    present::SceneGuard same;
+    same.start("game", 1, 0, 0);
+    EXPECT_EQ(same.afterFrame("game", 2, 1, 30), Action::askQuit) << "the good scene itself fails to load again";
+}

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "platform/app/engine.h"
+#include "platform/app/script.h"
 #include "platform/core/prefs.h"
 #include "platform/physics/raycast.h"
 #include "platform/render/image.h"
@@ -278,4 +279,55 @@ TEST_F(PresentDrawn, TheSceneThenTheCardsOverIt)
     presenter->overlay().cancelQuit();
     const gfx::Image back = frame();
     EXPECT_LT(glm::distance(around(back, {8, 8}), around(plain, {8, 8})), 3.0f);
+}
+
+#include <csignal>
+#include <thread>
+
+TEST(PresentWindow, PlayedByHandItQuitsOnTheSystemsAskAndRecordsTheSession)
+{
+    // A start scene whose next scene cannot be built: the window asks whether to quit (going
+    // back to a scene that leads on at once would only fail again).
+    const std::string record = temp("session.script");
+    std::remove(record.c_str());
+    const std::string store = temp("hand.db");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("HITROOM_CONTENT", HITROOM_SOURCE_DIR "/tests/content", 1);
+        freopen("/dev/null", "w", stdout);
+        freopen("/dev/null", "w", stderr);
+        execl(HITROOM_BINARY, HITROOM_BINARY, "--scene", "presentLoader", "--size", "400x300", "--seed", "5", "--record",
+              record.c_str(), "--prefs", store.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::string text;
+    for (int i = 0; i < 200 && text.find("could not be loaded") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::ifstream in(record);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(pid, SIGTERM); // the system asks the game to close, as a desktop does
+    int status = 0;
+    waitpid(pid, &status, 0);
+    for (const char* s : {"", "-wal", "-shm"})
+        std::remove((store + s).c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 4)
+        GTEST_SKIP() << "no offscreen GL here";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    std::ifstream in(record);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(text.rfind("# hitroom --seed 5 --size 400x300 --scene presentLoader\n", 0), 0u) << text.substr(0, 200);
+    const std::string note = "# scene \"noSuchScene\" could not be loaded here\n";
+    const auto at = text.find(note);
+    EXPECT_NE(at, std::string::npos);
+    EXPECT_EQ(text.find(note, at + 1), std::string::npos) << "once, not in a loop";
+    EXPECT_NE(text.find("\nstep "), std::string::npos);
+    std::vector<ScriptCommand> commands;
+    ScriptError error;
+    EXPECT_TRUE(parseScript(text, commands, error)) << error.message();
+    std::remove(record.c_str());
 }

@@ -23,6 +23,8 @@ public:
     // At this index only the browsing buttons are drawn.
     static constexpr int kBrowseOnlyIndex = 5;
 
+    KrennoDemoGUI() { drawImmediateGui(); }
+
     void onStart() override;
     void onImmediateGui() override;
 

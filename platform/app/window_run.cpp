@@ -22,6 +22,7 @@
 #include "platform/present/imgui_backend.h"
 #include "platform/present/presenter.h"
 #include "platform/present/recorder.h"
+#include "platform/present/scene_guard.h"
 #include "platform/present/sdl_input.h"
 #include "platform/present/sound_service.h"
 #include "platform/render/imgui_layer.h"
@@ -80,6 +81,7 @@ public:
         wo.width = options_.width;
         wo.height = options_.height;
         wo.fullscreen = options_.fullscreen;
+        wo.vsync = !scripted_; // a script runs as fast as drawing allows
         if (!window_.create(wo)) {
             std::fprintf(stderr, "hitroom: cannot open a window: %s\n", SDL_GetError());
             return false;
@@ -115,6 +117,7 @@ public:
 
     int runInteractive()
     {
+        guard_.start(world_.sceneName(), world_.scenesLoaded(), world_.failedLoads(), Time::real());
         if (!options_.record.empty()) {
             if (!recorder_.open(options_.record))
                 log::warning("window: cannot write the recording " + options_.record);
@@ -137,6 +140,7 @@ public:
             world_.frame(dt);
             recorder_.step(dt);
             noteAdsAfterFrame(shownBefore, lastFullscreen, lastRating);
+            recoverFromFailedScene();
 
             if (first && reportFirst) {
                 std::fprintf(stderr, "hitroom: first frame drawn\n");
@@ -246,6 +250,25 @@ private:
             for (const RawEvent& e : sdl_.release())
                 toGame(e);
         modalBefore_ = modal;
+    }
+
+    void recoverFromFailedScene()
+    {
+        const std::string scene = world_.sceneName();
+        const auto action = guard_.afterFrame(scene, world_.scenesLoaded(), world_.failedLoads(), Time::real());
+        if (action == present::SceneGuard::Action::none)
+            return;
+        if (action == present::SceneGuard::Action::askQuit) {
+            recorder_.command("# scene \"" + scene + "\" could not be loaded here");
+            presenter_->overlay().askQuit();
+            return;
+        }
+        const std::string back = guard_.goodScene();
+        log::warning("window: scene \"" + scene + "\" could not be loaded; back to \"" + back + "\"");
+        recorder_.command("# scene \"" + scene + "\" could not be loaded here; the window went back to \"" + back + "\"");
+        if (!world_.loadSceneNow(back))
+            presenter_->overlay().askQuit();
+        guard_.wentBack(world_.scenesLoaded(), world_.failedLoads(), Time::real());
     }
 
     void noteAdsAfterFrame(std::size_t historyBefore, int lastFullscreen, int lastRating)
@@ -399,6 +422,7 @@ private:
     bool modalBefore_ = false;
     bool gamePointerDown_ = false;
     bool replayReady_[2] = {false, false}; // what a replay's ad service has: fullscreen, rewarded
+    present::SceneGuard guard_;
 };
 
 } // namespace

@@ -1,11 +1,30 @@
 #include "platform/core/behaviour.h"
 
+#include "platform/core/component_list.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
 
 namespace hr {
+
+Behaviour::~Behaviour()
+{
+    if (drawsImmediateGui_)
+        ComponentList<Behaviour>::remove(this);
+}
+
+void Behaviour::onAttach()
+{
+    if (drawsImmediateGui_)
+        ComponentList<Behaviour>::add(this);
+}
+
+void Behaviour::onDetach()
+{
+    if (drawsImmediateGui_)
+        ComponentList<Behaviour>::remove(this);
+}
 
 void Behaviour::setEnabled(bool enabled)
 {

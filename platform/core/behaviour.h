@@ -13,8 +13,15 @@ namespace hr {
 class Behaviour : public Component {
 public:
     Behaviour() { isBehaviour_ = true; }
-    Behaviour(const Behaviour& o) : Component(o), enabled_(o.enabled_) { isBehaviour_ = true; }
-    ~Behaviour() override = default;
+    Behaviour(const Behaviour& o) : Component(o), enabled_(o.enabled_), drawsImmediateGui_(o.drawsImmediateGui_)
+    {
+        isBehaviour_ = true;
+    }
+    ~Behaviour() override;
+    void onAttach() override;
+    void onDetach() override;
+    // Whether onImmediateGui is worth calling (set by behaviours that draw in that pass).
+    bool drawsImmediateGui() const { return drawsImmediateGui_; }
 
     bool isEnabled() const { return enabled_; }
     // Enabling or disabling tells the behaviour at once (when its object is active).
@@ -59,6 +66,10 @@ public:
     // Called once when the application is about to quit (window closed, quit requested).
     virtual void onApplicationQuit() {}
 
+    // A behaviour that draws with the immediate-mode interface says so in its constructor,
+    // so that the pass visits only such behaviours.
+    void drawImmediateGui() { drawsImmediateGui_ = true; }
+
     // Starts a timed routine owned by this behaviour; its first part runs at once.
     void startRoutine(Routine routine);
     void stopAllRoutines();
@@ -74,6 +85,7 @@ private:
     bool started_ = false;
     bool created_ = false;
     bool enabledNotified_ = false; // onEnabled told and not yet undone by onDisabled
+    bool drawsImmediateGui_ = false;
 };
 
 } // namespace hr

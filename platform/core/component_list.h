@@ -11,8 +11,9 @@ class ComponentList {
 public:
     static std::vector<T*>& items()
     {
-        static std::vector<T*> list;
-        return list;
+        // Never destroyed: stored templates' components leave it from static destructors.
+        static std::vector<T*>* list = new std::vector<T*>;
+        return *list;
     }
     static void add(T* c)
     {

@@ -312,6 +312,8 @@ GameObject* loadTemplate(const std::string& path)
 {
     try {
         GameObject* t = requireTemplate(path);
+        if (!t)
+            log::error("templates/" + path + ".json: no such template");
         return t;
     } catch (const ContentError& e) {
         log::error(e.what());

@@ -16,12 +16,12 @@ struct SlotTable {
     std::uint64_t nextSerial = 1;
 };
 
+// Never destroyed: stored templates are freed by static destructors in other files, and
+// their entities still need the table then.
 SlotTable& table()
 {
-    // Never destroyed: objects held by other statics (the template cache) are freed after the
-    // statics of this file at exit, and still reach their slot.
-    static SlotTable& t = *new SlotTable;
-    return t;
+    static SlotTable* t = new SlotTable;
+    return *t;
 }
 
 } // namespace

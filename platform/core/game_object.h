@@ -144,6 +144,7 @@ private:
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
     World* world_ = nullptr;
+    double removeAt_ = 1e300; // earliest delayed removal asked for, in game time
 };
 
 // Object at a '/'-separated path of names ("a/b#1/c") starting from a list of siblings.

@@ -163,9 +163,9 @@ void Codec<TemplateRef>::read(TemplateRef& v, const json& j, LoadContext& c)
     v.object = Handle<GameObject>(t);
 }
 
-void Codec<Handle<GameObject>>::read(Handle<GameObject>& v, const json& j, LoadContext& c)
+void deferObjectPath(const json& j, LoadContext& c,
+                     std::function<void(GameObject&, const std::string& where, const std::string& path)> use)
 {
-    v.reset();
     if (j.is_null())
         return;
     if (!j.is_string())
@@ -174,13 +174,19 @@ void Codec<Handle<GameObject>>::read(Handle<GameObject>& v, const json& j, LoadC
     if (path.empty())
         return;
     const std::string where = c.where();
-    auto* target = &v;
-    c.deferred.push_back([target, path, where, &c] {
+    c.deferred.push_back([use = std::move(use), path, where, &c] {
         GameObject* o = c.resolveObject(path);
         if (!o)
             LoadContext::failAt(where, "no object at path \"" + path + "\"");
-        *target = Handle<GameObject>(o);
+        use(*o, where, path);
     });
+}
+
+void Codec<Handle<GameObject>>::read(Handle<GameObject>& v, const json& j, LoadContext& c)
+{
+    v.reset();
+    auto* target = &v;
+    deferObjectPath(j, c, [target](GameObject& o, const std::string&, const std::string&) { *target = Handle<GameObject>(&o); });
 }
 
 std::string Codec<Handle<GameObject>>::print(const Handle<GameObject>& v, const PrintContext& p)

@@ -249,6 +249,11 @@ struct Codec<TemplateRef> {
     static std::string print(const TemplateRef& v, const PrintContext&) { return v.path.empty() ? "none" : v.path; }
     static void remap(TemplateRef&, const RemapTable&) {}
 };
+// Reads an object path (null or "" for none) and resolves it once every object of the file
+// exists, handing the object to `use`.
+void deferObjectPath(const json& j, LoadContext& c,
+                     std::function<void(GameObject&, const std::string& where, const std::string& path)> use);
+
 template <>
 struct Codec<Handle<GameObject>> {
     static void read(Handle<GameObject>& v, const json& j, LoadContext& c);
@@ -264,20 +269,9 @@ struct Codec<Handle<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
     static void read(Handle<C>& v, const json& j, LoadContext& c)
     {
         v.reset();
-        if (j.is_null())
-            return;
-        if (!j.is_string())
-            c.fail("expected an object path");
-        const std::string path = j.get<std::string>();
-        if (path.empty())
-            return;
-        const std::string where = c.where();
         auto* target = &v;
-        c.deferred.push_back([target, path, where, &c] {
-            GameObject* o = c.resolveObject(path);
-            if (!o)
-                LoadContext::failAt(where, "no object at path \"" + path + "\"");
-            Handle<C> h = o->get<C>();
+        deferObjectPath(j, c, [target](GameObject& o, const std::string& where, const std::string& path) {
+            Handle<C> h = o.get<C>();
             if (!h.get())
                 LoadContext::failAt(where, "object \"" + path + "\" has no such component");
             *target = h;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/component_list.h"
 #include "platform/core/log.h"
 
 namespace hr {
@@ -23,6 +24,16 @@ void depthFirst(GameObject* o, F&& f)
         depthFirst(o->children()[i], f);
 }
 } // namespace
+
+// The owner of a routine or invocation while it may still run: present, and on an object that
+// is active and not being removed.
+static Behaviour* liveOwner(const Handle<Behaviour>& owner)
+{
+    Behaviour* b = owner.get();
+    if (!b || b->removalPending() || !b->gameObject().activeInHierarchy() || b->gameObject().removalPending())
+        return nullptr;
+    return b;
+}
 
 struct World::RoutineEntry {
     Handle<Behaviour> owner;
@@ -167,7 +178,11 @@ void World::broadcastQuit()
 
 void World::immediateGuiPass()
 {
-    forEachActiveBehaviour([this](Behaviour& b) { guarded(b, "onImmediateGui", [&] { b.onImmediateGui(); }); });
+    // Only the behaviours that draw in this pass, in the order they entered the scene.
+    const std::vector<Behaviour*> users = ComponentList<Behaviour>::items();
+    for (Behaviour* b : users)
+        if (b->attached() && b->gameObject().world() == this && b->isActiveAndEnabled())
+            guarded(*b, "onImmediateGui", [&] { b->onImmediateGui(); });
 }
 
 // The enabled behaviours of one object, for notifications addressed to it.
@@ -241,8 +256,8 @@ void World::runRoutines()
     for (RoutineEntry* e : due) {
         if (e->dead)
             continue;
-        Behaviour* b = e->owner.get();
-        if (!b || b->removalPending() || !b->gameObject().activeInHierarchy() || b->gameObject().removalPending()) {
+        Behaviour* b = liveOwner(e->owner);
+        if (!b) {
             e->dead = true;
             continue;
         }
@@ -327,8 +342,8 @@ void World::runInvokes()
     for (InvokeEntry* e : due) {
         if (e->dead)
             continue;
-        Behaviour* b = e->owner.get();
-        if (!b || b->removalPending() || !b->gameObject().activeInHierarchy() || b->gameObject().removalPending()) {
+        Behaviour* b = liveOwner(e->owner);
+        if (!b) {
             e->dead = true;
             continue;
         }
@@ -553,12 +568,11 @@ void World::destroy(GameObject* object, double delay)
         return;
     if (delay > 0) {
         const double due = Time::game() + delay;
-        for (auto& [h, t] : delayedRemovals_)
-            if (h.get() == object) {
-                t = std::min(t, due);
-                return;
-            }
-        delayedRemovals_.emplace_back(Handle<GameObject>(object), due);
+        if (due >= object->removeAt_)
+            return; // an earlier request stands
+        object->removeAt_ = due;
+        delayedRemovals_.push_back({due, ++removalOrder_, Handle<GameObject>(object)});
+        std::push_heap(delayedRemovals_.begin(), delayedRemovals_.end(), std::greater<>());
         return;
     }
     depthFirst(object, [](GameObject* o) {
@@ -727,19 +741,14 @@ void World::sendMessage(GameObject& object, std::string_view operation, const Ar
 // ---------------------------------------------------------------------------- end of frame
 void World::endOfFrame()
 {
-    if (!delayedRemovals_.empty()) {
-        const double now = Time::game();
-        auto due = delayedRemovals_;
-        delayedRemovals_.clear();
-        for (auto& [h, t] : due) {
-            GameObject* o = h.get();
-            if (!o || o->removalPending())
-                continue;
-            if (t <= now + kEpsilon)
-                destroy(o);
-            else
-                delayedRemovals_.emplace_back(h, t);
-        }
+    const double now = Time::game();
+    while (!delayedRemovals_.empty() && delayedRemovals_.front().due <= now + kEpsilon) {
+        std::pop_heap(delayedRemovals_.begin(), delayedRemovals_.end(), std::greater<>());
+        const DelayedRemoval r = delayedRemovals_.back();
+        delayedRemovals_.pop_back();
+        GameObject* o = r.object.get();
+        if (o && !o->removalPending() && o->removeAt_ == r.due)
+            destroy(o);
     }
     flushRemovals();
     for (EngineSystem* s : std::vector<EngineSystem*>(systems_))

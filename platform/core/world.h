@@ -167,7 +167,15 @@ private:
     std::vector<GameObject*> objects_; // live, creation order
     std::vector<GameObject*> ownedRoots_; // live roots (each owns its subtree)
     std::vector<Behaviour*> startQueue_;
-    std::vector<std::pair<Handle<GameObject>, double>> delayedRemovals_;
+    struct DelayedRemoval {
+        double due;
+        unsigned long long order;
+        Handle<GameObject> object;
+        bool operator>(const DelayedRemoval& o) const { return due != o.due ? due > o.due : order > o.order; }
+    };
+    // Earliest first; a request superseded by an earlier one is skipped when it comes up.
+    std::vector<DelayedRemoval> delayedRemovals_;
+    unsigned long long removalOrder_ = 0;
     std::vector<GameObject*> removalQueue_;
     std::vector<std::pair<GameObject*, Component*>> componentRemovals_;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -43,24 +44,36 @@ gfx::Image IconMaker::render(const GameObject& root, const glm::mat4& rootWorld,
     scene_.collectTree(root, rootWorld, list);
     if (list.items.empty())
         return {};
-    // A sphere around every part's box frames the whole object.
-    glm::vec3 lo(1e30f), hi(-1e30f);
+    // The corners of every part's box, framed as seen along `view`: the picture is filled
+    // by the object's outline from that side, not by a sphere around it (a knife is long and thin).
+    std::vector<glm::vec3> corners;
     for (const gfx::DrawItem& item : list.items) {
         glm::vec3 a, b;
         scene_.meshes().bounds(item.mesh, a, b);
         for (int i = 0; i < 8; ++i) {
             const glm::vec3 c{i & 1 ? b.x : a.x, i & 2 ? b.y : a.y, i & 4 ? b.z : a.z};
-            const glm::vec3 w = glm::vec3(item.world * glm::vec4(c, 1.0f));
-            lo = glm::min(lo, w);
-            hi = glm::max(hi, w);
+            corners.push_back(glm::vec3(item.world * glm::vec4(c, 1.0f)));
         }
     }
-    const glm::vec3 centre = (lo + hi) * 0.5f;
-    const float radius = std::max(glm::length(hi - lo) * 0.5f, 0.01f);
-    constexpr float fov = 28.0f;
-    const float distance = radius / std::sin(glm::radians(fov * 0.5f)) * 1.02f;
-    const glm::vec3 eye = centre - glm::normalize(view) * distance;
-    const gfx::Camera cam = gfx::Camera::lookAt(eye, centre, fov, 1.0f, distance * 0.05f, distance * 3.0f);
+    const glm::vec3 forward = glm::normalize(view);
+    const glm::vec3 right = glm::normalize(glm::cross(glm::vec3(0, 1, 0), forward));
+    const glm::vec3 up = glm::cross(forward, right);
+    glm::vec3 lo(1e30f), hi(-1e30f); // along right, up, forward
+    for (const glm::vec3& c : corners) {
+        const glm::vec3 p{glm::dot(c, right), glm::dot(c, up), glm::dot(c, forward)};
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    const glm::vec3 mid = (lo + hi) * 0.5f;
+    const glm::vec3 centre = right * mid.x + up * mid.y + forward * mid.z;
+    const float half = std::max(std::max(hi.x - lo.x, hi.y - lo.y) * 0.5f, 0.01f);
+    const float depth = (hi.z - lo.z) * 0.5f;
+    constexpr float fov = 26.0f;
+    // The nearest face must fit too: step back by half the depth, then a little margin.
+    const float distance = half * 1.1f / std::tan(glm::radians(fov * 0.5f)) + depth;
+    const glm::vec3 eye = centre - forward * distance;
+    const gfx::Camera cam = gfx::Camera::lookAt(eye, centre, fov, 1.0f, std::max(distance - depth * 2 - 1, 0.01f),
+                                                distance + depth * 2 + 1);
     gfx::Light light = sunLight();
     light.shadows = false;
     light.ambient = 0.78f;

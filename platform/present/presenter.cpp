@@ -1,8 +1,12 @@
 #include "platform/present/presenter.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
+#include "platform/input/input.h"
 #include "platform/present/game_sprites.h"
 #include "platform/render/patterns.h"
 #include "platform/view/camera.h"
@@ -57,6 +61,14 @@ void Presenter::draw()
     // The interface first: icons it needs for the first time are drawn offscreen now.
     interface_.collect(canvas_);
     overlay_.build(cards_, w, h);
+    // With a gamepad the on-screen cursor is what aims: show where it is.
+    if (GamepadLibrary::instance().gamepads()[0].connected() && !overlay_.modal()) {
+        const glm::vec2 c = VirtualCursor::current().position();
+        const float d = 44.0f * std::sqrt(std::max(w / 1280.0f, 0.1f) * std::max(h / 720.0f, 0.1f));
+        cards_.sprite({c.x - d * 0.5f, c.y - d * 0.5f - 2, d, d}, gfx::sprites::ring, gfx::Color::hex(0x1d1830, 0.35f));
+        cards_.sprite({c.x - d * 0.5f, c.y - d * 0.5f, d, d}, gfx::sprites::ring, gfx::Color::hex(0xffffff));
+        cards_.sprite({c.x - 3, c.y - 3, 6, 6}, gfx::sprites::circle, gfx::Color::hex(0xffffff));
+    }
     scene_.collect(world_, list_);
 
     Handle<Camera> cam = Camera::main();

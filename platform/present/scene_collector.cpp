@@ -33,33 +33,50 @@ void MeshCache::bounds(gfx::MeshId mesh, glm::vec3& lo, glm::vec3& hi) const
     hi = it == bounds_.end() ? glm::vec3(0.5f) : it->second.second;
 }
 
+namespace {
+
+// Round shapes get fewer segments the smaller they are: a bullet five centimetres across
+// looks the same with eight sides as with twenty-four, and there are thousands of them.
+int segmentsFor(float diameter) { return diameter < 0.12f ? 8 : diameter < 0.4f ? 14 : 24; }
+
+} // namespace
+
 MeshCache::Entry MeshCache::get(const std::string& shape, const glm::vec3& rawSize, float roundness)
 {
     // A negative size would turn the mesh inside out; the magnitude is what content means.
     const glm::vec3 s = glm::abs(rawSize);
-    auto unit = [&](const char* name, auto make, glm::vec3 scale) -> Entry {
+    auto unit = [&](const char* name, int detail, auto make, glm::vec3 scale) -> Entry {
         if (!(scale.x > 0 && scale.y > 0 && scale.z > 0))
             return {};
-        return {mesh({name, 0, 0, 0, 0}, make), scale};
+        return {mesh({name, float(detail), 0, 0, 0}, make), scale};
     };
-    if (shape == "sphere")
-        return unit("sphere", [] { return gfx::makeSphere(0.5f, 24, 16); }, glm::vec3(s.x));
-    if (shape == "cylinder")
-        return unit("cylinder", [] { return gfx::makeCylinder(0.5f, 1.0f, 24); }, {s.x, s.y, s.x});
-    if (shape == "cone")
-        return unit("cone", [] { return gfx::makeCone(0.5f, 1.0f, 24); }, {s.x, s.y, s.x});
+    if (shape == "sphere") {
+        const int n = segmentsFor(s.x);
+        return unit("sphere", n, [n] { return gfx::makeSphere(0.5f, n, std::max(4, n * 2 / 3)); }, glm::vec3(s.x));
+    }
+    if (shape == "cylinder") {
+        const int n = segmentsFor(s.x);
+        return unit("cylinder", n, [n] { return gfx::makeCylinder(0.5f, 1.0f, n); }, {s.x, s.y, s.x});
+    }
+    if (shape == "cone") {
+        const int n = segmentsFor(s.x);
+        return unit("cone", n, [n] { return gfx::makeCone(0.5f, 1.0f, n); }, {s.x, s.y, s.x});
+    }
     if (shape == "roundedBox") {
         if (!(s.x > 0 && s.y > 0 && s.z > 0))
             return {};
         const float r = std::clamp(roundness, 0.0f, std::min({s.x, s.y, s.z}) * 0.5f);
-        return {mesh({shape, s.x, s.y, s.z, r}, [&] { return gfx::makeRoundedBox(s, r, 4); }), glm::vec3(1.0f)};
+        const int corner = r < 0.02f ? 2 : 4;
+        return {mesh({shape, s.x, s.y, s.z, r}, [&] { return gfx::makeRoundedBox(s, r, corner); }), glm::vec3(1.0f)};
     }
     if (shape == "capsule") {
         if (!(s.x > 0 && s.y > 0))
             return {};
         // A capsule is never shorter than its two caps.
         const float h = std::max(s.y, s.x);
-        return {mesh({shape, s.x, h, 0, 0}, [&] { return gfx::makeCapsule(s.x * 0.5f, h, 24, 8); }), glm::vec3(1.0f)};
+        const int n = segmentsFor(s.x);
+        return {mesh({shape, s.x, h, 0, 0}, [&] { return gfx::makeCapsule(s.x * 0.5f, h, n, std::max(2, n / 3)); }),
+                glm::vec3(1.0f)};
     }
     if (shape == "plane") {
         if (!(s.x > 0 && s.z > 0))
@@ -70,7 +87,7 @@ MeshCache::Entry MeshCache::get(const std::string& shape, const glm::vec3& rawSi
     }
     if (shape != "box" && warned_.insert(shape).second)
         log::warning("MeshRenderer: unknown shape \"" + shape + "\", drawn as a box");
-    return unit("box", [] { return gfx::makeBox(glm::vec3(1.0f)); }, s);
+    return unit("box", 0, [] { return gfx::makeBox(glm::vec3(1.0f)); }, s);
 }
 
 gfx::Color toGfx(const Color& c) { return {c.r, c.g, c.b, c.a}; }
@@ -153,8 +170,6 @@ void SceneCollector::collect(const World& world, gfx::DrawList& out)
 
 void SceneCollector::collectTree(const GameObject& root, const glm::mat4& rootWorld, gfx::DrawList& out)
 {
-    if (!root.activeSelf())
-        return;
     const std::function<void(const GameObject&, const glm::mat4&)> walk = [&](const GameObject& o, const glm::mat4& m) {
         for (const auto& c : o.components())
             if (auto* look = dynamic_cast<const MeshRenderer*>(c.get()))

@@ -67,8 +67,9 @@ public:
 
     // The live scene, in creation order: objects active in the hierarchy and not being removed.
     void collect(const World& world, gfx::DrawList& out);
-    // One object tree as if its root stood at `rootWorld` (templates, for icons); inactive
-    // objects are left out as in the scene.
+    // One object tree as if its root stood at `rootWorld` (templates, for icons). The root is
+    // drawn whatever its own flag (an item not worn yet still has an icon); inactive objects
+    // below it are left out as in the scene.
     void collectTree(const GameObject& root, const glm::mat4& rootWorld, gfx::DrawList& out);
 
     // The drawing of one MeshRenderer at an object's world matrix.

@@ -23,7 +23,7 @@ void findCanvases(std::vector<GameObject*>& out)
 {
     for (Canvas* c : ComponentList<Canvas>::items()) {
         GameObject* o = &c->gameObject();
-        if (c->removalPending() || o->removalPending() || !o->activeInHierarchy())
+        if (c->removalPending() || o->removalPending() || !o->activeInHierarchy() || o->world() != &World::current())
             continue;
         bool nested = false;
         for (GameObject* p = o->parentPtr(); p && !nested; p = p->parentPtr())
