@@ -79,13 +79,15 @@ const std::vector<FaultCase>& cases()
           {"[error] Canvas/form Validate.ValidateField: missing reference to component", Times::once},
           {"[error] Canvas/focus FocusOnEnable.routine: missing reference to component", Times::once}},
          {{"active Canvas/toggles", "true"}}},
-        // Resource paths from content never leave the game's resources.
+        // Resource paths from content never leave the game's resources: the game's own clip
+        // plays, a path out of them loads nothing.
         {"faultSoundPaths",
+         "call speaker play sounds/coinDing\nprint field speaker AudioSource clip\n"
          "call speaker play \"../sounds/coinDing\"\ncall speaker play /etc/passwd\n"
          "call speaker play sounds/../../../../etc/passwd\ncall speaker play \"\"\nwait 0.1\n"
-         "print field speaker soundResources clip\nprint field speaker AudioSource clip\n",
+         "print field speaker soundResources clip\n",
          {{"[error] 1", Times::once}, {"[error] 1", Times::once}, {"[error] 1", Times::once}, {"[error] 1", Times::once}},
-         {{"field speaker soundResources.clip", "none"}, {"field speaker AudioSource.clip", "none"}}},
+         {{"field speaker AudioSource.clip", "sounds/coinDing"}, {"field speaker soundResources.clip", "none"}}},
         // An object tagged "gameManage" with neither manager: the reward is stored and shown.
         {"faultRewardNoManager",
          "ad ready rewarded on\ncall gameManage freeCoinCheck\nclick Canvas/free\nframes 1\nad finish completed\nframes 1\n"

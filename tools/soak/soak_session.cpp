@@ -181,6 +181,7 @@ private:
     bool havePrevLive_ = false;
     int prevLive_ = 0;
     bool rewardPending_ = false;
+    int lastLiveInBattle_ = -1; // the battle's live total at the end of the last frame
     bool stopped_ = false; // content failed to load: nothing more can be played
 };
 
@@ -325,6 +326,12 @@ void Session::sceneLoaded()
     wayOutReported_ = false;
     liveValid_ = false;
     havePrevLive_ = false;
+    // Every coin credited in a battle is stored when it ends (its objects are gone by now, the
+    // next scene has not started).
+    if (lastLiveInBattle_ >= 0 && Prefs::getInt("coin") < lastLiveInBattle_)
+        violation("the battle ended with " + std::to_string(lastLiveInBattle_) + " coins but " +
+                  std::to_string(Prefs::getInt("coin")) + " are stored");
+    lastLiveInBattle_ = -1;
     if (gameManage* b = battle()) {
         SaveProbe& probe = b->gameObject().add<SaveProbe>();
         probe.session = this;
@@ -385,6 +392,7 @@ void Session::checkLedger()
             violation("live coins fell from " + std::to_string(prevLive_) + " to " + std::to_string(live) +
                       " with purchases worth " + std::to_string(price));
         if (battle()) {
+            lastLiveInBattle_ = live;
             if (havePrevLive_ && live > prevLive_)
                 fig_.coinsEarned += live - prevLive_;
             // The battle stores only its live total: the store can never be ahead of it.
@@ -812,6 +820,9 @@ Figures Session::run()
             }
             engine.world().broadcastQuit();
             engine.world().unloadScene();
+            if (lastLiveInBattle_ >= 0 && Prefs::getInt("coin") < lastLiveInBattle_)
+                violation("the game quit in a battle with " + std::to_string(lastLiveInBattle_) + " coins but " +
+                          std::to_string(Prefs::getInt("coin")) + " are stored");
             engine_ = nullptr;
         }
         Prefs::setBackend(nullptr);
