@@ -253,8 +253,9 @@ TEST(CrashProgress, PurchasesKilledAnywhereAreWhole)
         });
     for (auto& t : pool)
         t.join();
-    std::printf("%d sessions, %d killed, %zu half-done purchases; items owned after the kill:", total, killed,
-                broken.size());
+    std::printf("%d sessions, %d killed, %zu broken (a half-done purchase or a session that failed); items "
+                "owned afterwards:",
+                total, killed, broken.size());
     for (const auto& [items, n] : ownedAfter)
         std::printf(" %d items x%d", items, n);
     std::printf("\n");
