@@ -151,6 +151,9 @@ struct Outcome {
 // Whole: the coins are the start, plus some rewards, less the prices of exactly what is owned.
 std::string checkWhole(const std::string& path, const Session& s, const Prices& prices, int& ownedCount)
 {
+    // The debug log's sink is one for the process: one check at a time puts its capture there.
+    static std::mutex one;
+    std::lock_guard<std::mutex> lock(one);
     hr::log::Capture log;
     log.mute();
     hr::PrefStore store;
