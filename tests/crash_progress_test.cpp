@@ -151,6 +151,9 @@ struct Outcome {
 // Whole: the coins are the start, plus some rewards, less the prices of exactly what is owned.
 std::string checkWhole(const std::string& path, const Session& s, const Prices& prices, int& ownedCount)
 {
+    // The debug log's sink is one for the process: one check at a time puts its capture there.
+    static std::mutex one;
+    std::lock_guard<std::mutex> lock(one);
     hr::log::Capture log;
     log.mute();
     hr::PrefStore store;
@@ -253,8 +256,9 @@ TEST(CrashProgress, PurchasesKilledAnywhereAreWhole)
         });
     for (auto& t : pool)
         t.join();
-    std::printf("%d sessions, %d killed, %zu half-done purchases; items owned after the kill:", total, killed,
-                broken.size());
+    std::printf("%d sessions, %d killed, %zu broken (a half-done purchase or a session that failed); items "
+                "owned afterwards:",
+                total, killed, broken.size());
     for (const auto& [items, n] : ownedAfter)
         std::printf(" %d items x%d", items, n);
     std::printf("\n");

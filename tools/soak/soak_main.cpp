@@ -7,6 +7,7 @@
 // each and of the whole, and exits with 1 if anything went wrong. --record writes the runner
 // script of a session (with the seed in its name when there are several); --stay keeps every
 // session in its starting scene.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -65,8 +66,12 @@ int main(int argc, char** argv)
         o.seed = static_cast<std::uint64_t>(seed) + static_cast<std::uint64_t>(k);
         if (!record.empty() && seeds > 1)
             o.recordPath = record + "." + std::to_string(o.seed);
+        const auto began = std::chrono::steady_clock::now();
         const soak::Figures f = soak::run(o);
-        std::printf("== seed %llu\n%s", static_cast<unsigned long long>(o.seed), soak::describe(f).c_str());
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        std::printf("== seed %llu (%.1f s of real time, %.1f s of game a second)\n%s",
+                    static_cast<unsigned long long>(o.seed), took, took > 0 ? f.gameSeconds / took : 0.0,
+                    soak::describe(f).c_str());
         std::fflush(stdout);
         total.gameSeconds += f.gameSeconds;
         total.frames += f.frames;
