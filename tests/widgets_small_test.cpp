@@ -228,6 +228,25 @@ TEST_F(Widgets, SoundManagerPlaysThroughItsOneSource)
     setSoundBridge(nullptr);
 }
 
+TEST_F(Widgets, SoundManagerPointedAtBeforeItsStartStillPlays)
+{
+    // Interface events come before a frame's start point, so a button pointed at in the
+    // scene's first frame asks for a sound before its start has run.
+    RecordingBridge bridge;
+    setSoundBridge(&bridge);
+    log::Capture cap;
+    GameObject* root = uitest::canvas(w);
+    GameObject* btn = uitest::panel(w, root, "btn", {{0, 0}, {200, 80}});
+    btn->add<AudioSource>();
+    auto& sounds = btn->add<GUISoundManager>();
+    sounds.buttonEnter = {"sounds/over"};
+    sounds.PlayButtonOver();
+    EXPECT_EQ(cap.count(log::Level::error), 0);
+    ASSERT_EQ(bridge.plays.size(), 1u);
+    EXPECT_EQ(bridge.plays[0].path, "sounds/over");
+    setSoundBridge(nullptr);
+}
+
 TEST_F(Widgets, SoundManagerWithoutASourceFailsEachPlay)
 {
     GameObject* o = w.createObject("quiet");
