@@ -99,6 +99,9 @@ void World::frame(double realDelta)
     while (c.fixed + c.fixedStep <= c.game + kEpsilon)
         runFixedStep();
 
+    // Events reach only started behaviours: in a frame without a fixed step (a short frame, a
+    // paused game) a scene loaded at the end of the last frame has not started yet.
+    startPending();
     for (EngineSystem* s : std::vector<EngineSystem*>(systems_))
         s->input();
 
