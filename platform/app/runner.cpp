@@ -11,7 +11,7 @@
 #include "platform/input/input_system.h"
 #include "platform/sound/sound_bridge.h"
 #include "platform/ui/ui.h"
-#include "platform/ui/ui_query.h"
+#include "platform/ui/event_system.h"
 #include "platform/view/camera.h"
 #include "platform/view/screen.h"
 
@@ -161,10 +161,10 @@ void ScriptRunner::execute(const ScriptCommand& c)
                 scriptError(c, a[0] + " is hidden");
             if (!o.get<RectTransform>())
                 scriptError(c, a[0] + " is not an interface element");
+            // The event system's own judgement, so a scripted click meets what a real tap would.
+            if (const std::string problem = ui::clickProblem(o); !problem.empty())
+                scriptError(c, a[0] + " " + problem);
             p = ui::elementCenter(o);
-            GameObject* top = ui::hitTest(p).get();
-            if (top != &o && !(top && top->isDescendantOf(&o)))
-                scriptError(c, a[0] + " is covered by " + (top ? w.pathOf(top) : std::string("nothing that takes input")));
         }
         input::queue({RawEvent::pointerDown, p});
         frame(frameStep_);
