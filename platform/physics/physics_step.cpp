@@ -71,6 +71,7 @@ void PhysicsWorld::Impl::beforeStep(float h)
         }
         b.pendingForce = glm::vec3{0.0f};
         b.pendingVelocity = glm::vec3{0.0f};
+        b.fresh = false;
         for (std::uint32_t cs : b.colliders) {
             ColliderRec& c = colliders.recs[cs];
             if (c.desc.trigger && c.inWorld)
@@ -217,6 +218,11 @@ void PhysicsWorld::Impl::collectContacts()
     // points lingers: Bullet keeps points a little beyond contact, and begins must not flicker.
     std::vector<PairKey>& next = nextTouching;
     next.clear();
+    std::sort(forgotten.begin(), forgotten.end());
+    auto isForgotten = [this](const PairKey& k) {
+        return !forgotten.empty() && (std::binary_search(forgotten.begin(), forgotten.end(), k.older) ||
+                                      std::binary_search(forgotten.begin(), forgotten.end(), k.younger));
+    };
     auto was = touching.begin();
     for (std::size_t i = 0; i < found.size();) {
         std::size_t end = i;
@@ -225,7 +231,7 @@ void PhysicsWorld::Impl::collectContacts()
             penetrating |= found[end++].penetrating;
         const FoundPair& first = found[i];
         was = std::lower_bound(was, touching.end(), first.key);
-        bool touchedBefore = was != touching.end() && *was == first.key;
+        bool touchedBefore = was != touching.end() && *was == first.key && !isForgotten(first.key);
         if (penetrating || touchedBefore)
             next.push_back(first.key);
         if (penetrating && !touchedBefore) {
@@ -242,6 +248,7 @@ void PhysicsWorld::Impl::collectContacts()
         i = end;
     }
     touching.swap(next);
+    forgotten.clear();
     swept.clear();
 }
 

@@ -127,6 +127,9 @@ struct BodyRec {
     std::uint32_t sweepCollider = none;  // solid collider standing for the body in swept detection
     float sweepRadius = 0.0f;
     btVector3 stepStart{0, 0, 0};
+    // Added to Bullet since the last step: its pairs have no collision algorithms yet, so a
+    // rebuild need not clean them out of the pair cache.
+    bool fresh = false;
 };
 
 enum class JointKind : std::uint8_t { coneTwist, hinge, spring };
@@ -200,6 +203,8 @@ struct PhysicsWorld::Impl {
 
     std::vector<ContactEvent> events;
     std::vector<PairKey> touching;  // sorted; the pairs touching after the last step
+    // Colliders that left the world since the last step: their pairs begin afresh if found again.
+    std::vector<std::uint64_t> forgotten;
     std::vector<PairKey> nextTouching;
     std::vector<FoundPair> found;
     std::vector<SweptHit> swept;
