@@ -165,6 +165,14 @@ struct FoundPair {
     bool penetrating = false;
 };
 
+// The first thing a swept body met in a step.
+struct SweepResult {
+    std::uint32_t collider = none;
+    btScalar fraction = 1;  // of the step's motion
+    btVector3 point;        // on the surface met
+    btVector3 normal;       // from that surface toward the mover
+};
+
 struct SweptHit {
     std::uint32_t mover = none;
     std::uint32_t hit = none;
@@ -208,6 +216,7 @@ struct PhysicsWorld::Impl {
     std::vector<PairKey> nextTouching;
     std::vector<FoundPair> found;
     std::vector<SweptHit> swept;
+    std::vector<const btCollisionObject*> sweepCandidates;
 
     // --- lookups ---
     struct ObjectInfo {
@@ -243,6 +252,8 @@ struct PhysicsWorld::Impl {
     // --- stepping ---
     void beforeStep(float h);
     void sweepContinuous();
+    // The first solid collider the body's sweep sphere meets moving from `from` to `to`.
+    bool sweepBody(std::uint32_t body, const btVector3& from, const btVector3& to, SweepResult& out);
     void collectContacts();
     // Fills roles and key for colliders c0 (first body) and c1; false when the pair is not reported.
     bool classify(std::uint32_t c0, std::uint32_t c1, FoundPair& pair) const;
