@@ -17,14 +17,27 @@ glm::vec3 linear(Color c, float scale = 1)
     return glm::vec3(srgbToLinear(c.r), srgbToLinear(c.g), srgbToLinear(c.b)) * scale;
 }
 
+// A software rasterizer bins a whole frame's triangles before it draws any, and keeps memory for
+// the largest frame it has seen: a floor covered with turrets would hold every triangle at once.
+// Instances go in slices, and the driver is told to draw what it has every so many triangles.
+constexpr std::uint32_t instanceSlice = 64;
+constexpr long flushTriangles = 100000;
+
 void drawBatch(const Batch& b, const GpuMesh& mesh, GLuint instanceBuffer, FrameStats& stats)
 {
     glBindVertexArray(mesh.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    GpuResources::pointInstances(b.firstInstance);
-    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.instanceCount));
-    ++stats.drawCalls;
-    stats.triangles += static_cast<long>(mesh.indexCount / 3) * b.instanceCount;
+    const long perInstance = static_cast<long>(mesh.indexCount / 3);
+    for (std::uint32_t done = 0; done < b.instanceCount; done += instanceSlice) {
+        const std::uint32_t count = std::min(instanceSlice, b.instanceCount - done);
+        GpuResources::pointInstances(b.firstInstance + done);
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+        ++stats.drawCalls;
+        const long before = stats.triangles;
+        stats.triangles += perInstance * count;
+        if (before / flushTriangles != stats.triangles / flushTriangles)
+            glFlush();
+    }
 }
 
 } // namespace
