@@ -96,6 +96,9 @@ public:
     glm::vec2 referenceResolution{1280.0f, 720.0f};
     float matchWidthOrHeight = 0.5f; // 0: match width, 1: match height
     int sortOrder = 0;
+    // The click of every button under this canvas that has no click of its own and no audio
+    // source of its own (a button with a source makes its own sounds).
+    ClipRef clickSound;
     Canvas() = default;
     Canvas(const Canvas& o) = default;
     ~Canvas() override;
@@ -142,6 +145,8 @@ public:
     bool pressed = false; // pointer is down on it
     bool hovered = false;
     void click();
+    // The click heard: its own, else its canvas's (none when its object has an audio source).
+    ClipRef sound() const;
 };
 
 class Slider : public Component {
