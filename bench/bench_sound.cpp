@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/audio/clips.h"
+#include "platform/audio/mixer.h"
 #include "platform/present/sound_levels.h"
 #include "platform/present/sound_recording.h"
 
@@ -14,11 +15,15 @@ int main(int argc, char** argv)
     using namespace hr;
     const std::string dir = argc > 1 ? argv[1] : "";
     const auto volumes = present::quietestVolumes(std::string(HITROOM_SOURCE_DIR) + "/content");
+    audio::Mixer mixer;
+    audio::MixerOptions o;
+    o.offline = true;
+    mixer.open(o);
     std::printf("%-22s %7s %7s %9s %9s\n", "clip", "ms", "volume", "peak dB", "RMS dB");
     for (std::string_view path : audio::clips::all) {
         const auto it = volumes.find(std::string(path));
         const float volume = it == volumes.end() ? 1.0f : it->second;
-        const std::vector<float> s = present::renderAlone(path, volume, audio::synthRate);
+        const std::vector<float> s = present::renderAlone(mixer, path, volume);
         const present::Levels l = present::levels(s, audio::synthRate);
         std::printf("%-22s %7.0f %7.2f %9.2f %9.2f%s\n", std::string(path).c_str(), l.seconds * 1000, volume, l.peakDb,
                     l.rmsDb, it == volumes.end() ? "  (not in content)" : "");

@@ -66,6 +66,12 @@ std::vector<float> renderAlone(std::string_view path, float volume, int rate)
     o.offline = true;
     o.frequency = rate;
     mixer.open(o);
+    return renderAlone(mixer, path, volume);
+}
+
+std::vector<float> renderAlone(audio::Mixer& mixer, std::string_view path, float volume)
+{
+    const int rate = mixer.rate();
     const audio::Clip* c = mixer.clip(mixer.find(path));
     if (!c || mixer.play(mixer.find(path), volume) < 0)
         return {};

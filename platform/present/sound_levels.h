@@ -6,6 +6,10 @@
 #include <string_view>
 #include <vector>
 
+namespace hr::audio {
+class Mixer;
+}
+
 namespace hr::present {
 
 struct Levels {
@@ -19,6 +23,8 @@ inline Levels levels(const std::vector<float>& s, int rate) { return levels(s.da
 // The clip under `path` played once, alone, at a volume, through the same mixing as the game
 // (gain, limiter), with the limiter's delay taken off: exactly the clip's length of sound.
 std::vector<float> renderAlone(std::string_view path, float volume, int rate);
+// The same on an idle offline mixer of the caller's (no clips made anew for every call).
+std::vector<float> renderAlone(audio::Mixer& offline, std::string_view path, float volume);
 
 // For every clip that content names (audio sources, button and canvas clicks, interface
 // sounds), the quietest volume it is played at: a clip's worst case for being heard.

@@ -263,9 +263,16 @@ ClipRef Button::sound() const
     return {};
 }
 
-void Button::click()
+void Button::pressDown()
 {
     if (const ClipRef s = sound(); s && !audio::muted())
+        soundBridge().play(s.path, 1.0f, false, -1);
+    pressSounded = true;
+}
+
+void Button::click(bool withSound)
+{
+    if (const ClipRef s = sound(); withSound && s && !audio::muted())
         soundBridge().play(s.path, 1.0f, false, -1);
     for (const Binding& b : onClick) {
         try {

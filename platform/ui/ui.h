@@ -144,7 +144,12 @@ public:
     ClipRef clickSound;
     bool pressed = false; // pointer is down on it
     bool hovered = false;
-    void click();
+    bool pressSounded = false; // the current press has made the click heard already
+    // Clicked: the bound operations run, with the click heard unless the press already made it.
+    void click(bool withSound = true);
+    // A pointer went down on it: the click is heard at once, as a button that acts on the press
+    // (or hides itself) must sound too.
+    void pressDown();
     // The click heard: its own, else its canvas's (none when its object has an audio source).
     ClipRef sound() const;
 };
