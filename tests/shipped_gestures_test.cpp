@@ -153,7 +153,7 @@ TEST_F(ShippedGestures, EachCharacterPlaysEveryPickOnceOverThirtySeconds)
 }
 
 // On the preview screen each button plays its state whenever it is pressed: after another
-// button, during another state (which it cuts short), a second time, and on the next character.
+// button, a second time, during another state (after which it plays), and on the next character.
 TEST_F(ShippedGestures, PreviewButtonsEachPlayTheirStateWhateverWasPressedBefore)
 {
     ASSERT_TRUE(engine.loadScene("preview"));
@@ -166,13 +166,15 @@ TEST_F(ShippedGestures, PreviewButtonsEachPlayTheirStateWhateverWasPressedBefore
         double wait; // game seconds to watch after the press
     };
     const std::vector<Press> session = {
-        {"Attack1", 1.0},        {"Jump", 1.0},        {"Jump", 1.0}, // the same button again
-        {"Death_backward", 0.5}, {"Walk_left", 1.5},                 // cut short
-        {"Hit_from_front", 0.1}, {"Hit_from_front", 0.6},            // restarted while playing
+        {"Attack1", 1.0},        {"Jump", 1.0},      {"Jump", 1.0}, // the same button again
+        {"Death_backward", 0.5}, {"Walk_left", 3.0},                // pressed while another plays
+        {"Hit_from_front", 0.1}, {"Hit_from_front", 1.0},           // again while it plays
         {"NEXT", 0.3},           {"Melee_attack_kick", 1.0}, {"Run_forward", 1.0},
     };
+    constexpr double frame = 1.0 / 60;
     std::vector<Played> played{{"idle", Time::game()}};
     std::vector<Played> expected{{"idle", Time::game()}};
+    double standing = Time::game(); // when the playing state ends and the character stands
     for (const Press& press : session) {
         SCOPED_TRACE(press.button);
         const Animator* before = p->anim.get();
@@ -185,16 +187,17 @@ TEST_F(ShippedGestures, PreviewButtonsEachPlayTheirStateWhateverWasPressedBefore
             played.push_back({p->anim->state().empty() ? "idle" : p->anim->state(), pressed});
             expected.push_back({"(next character)", pressed});
             expected.push_back({"idle", pressed});
+            standing = pressed;
         } else {
-            // Pressed while its own state plays, the state starts over: only its end moves.
-            if (expected.back().state != press.button)
-                expected.push_back({press.button, pressed + 1.0 / 60});
-            const float length = clipLength(*p->anim, press.button);
-            if (length <= press.wait)
-                expected.push_back({"idle", pressed + 1.0 / 60 + length});
+            // A press while a state plays waits for it to end: one frame standing, then its own.
+            const double start = std::max(pressed, standing) + frame;
+            expected.push_back({press.button, start});
+            standing = start + clipLength(*p->anim, press.button);
+            expected.push_back({"idle", standing});
         }
         record(*p->anim, pressed + press.wait, played);
     }
+    record(*p->anim, standing + 0.2, played);
     expectSequence(played, expected);
     EXPECT_EQ(log.count(log::Level::error), 0);
 }

@@ -87,8 +87,7 @@ void Animator::evaluate(double dt)
     for (const auto& tr : transitions) {
         if (tr.from != "any" && tr.from != state_)
             continue;
-        // A standing condition would restart its own state every frame; an event may restart it.
-        if (tr.from == "any" && tr.to == state_ && tr.trigger.empty() && tr.boolSet.empty())
+        if (tr.from == "any" && tr.to == state_ && tr.trigger.empty())
             continue;
         bool take = false;
         if (!tr.trigger.empty())
