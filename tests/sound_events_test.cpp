@@ -123,6 +123,7 @@ TEST_F(ShippedSound, ABusyBattleSoundsEveryEventInASteadyBandAndNeverClips)
 {
     log.mute();
     run("game", busyBattle());
+    EXPECT_EQ(log.count(log::Level::error), 0) << "every sound component loads and plays";
     for (std::string_view clip : {clips::gunShot, clips::shotgunShot, clips::machineGunShot, clips::minigunShot,
                                   clips::flameWhoosh, clips::laserBeam, clips::knifeThrow, clips::knifeHit,
                                   clips::bodyHit, clips::coinTick, clips::tankEngine, clips::tankShot,
