@@ -2,7 +2,9 @@
 // through the game's mixing (gain and limiter). Prints a table; with a folder, also writes each
 // clip there as NAME.wav for sox. The sound of a whole battle comes from the runner:
 //   hitroom --headless --scene game --script tools/mix/busy_battle.script --audio-out FILE
+#include <chrono>
 #include <cstdio>
+#include <vector>
 #include <string>
 
 #include "platform/audio/clips.h"
@@ -32,5 +34,17 @@ int main(int argc, char** argv)
             present::writeWav(dir + "/" + name + ".wav", s, audio::synthRate);
         }
     }
+    // What the device's thread spends: every voice busy with a looping clip, ten seconds mixed.
+    mixer.stopAll();
+    for (int i = 0; i < mixer.channels(); ++i)
+        mixer.play(mixer.find(audio::clips::all[static_cast<std::size_t>(i) % audio::clips::all.size()]), 0.5f, -1);
+    std::vector<float> block(1024);
+    const int blocks = 10 * mixer.rate() / 1024;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int b = 0; b < blocks; ++b)
+        mixer.render(block.data(), static_cast<int>(block.size()));
+    const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    std::printf("\nmixing %d voices: %.1f ms per second of sound (%.0fx real time)\n", mixer.channels(),
+                spent * 100.0, 10.0 / spent);
     return 0;
 }
