@@ -253,7 +253,7 @@ const std::pair<std::string_view, Clip (*)()> recipes[] = {
     {clips::explosion, [] { return boom(1.4f, 45, 5); }},
     {clips::buttonDown, [] { return click(900, 0.08f, 0.55f); }},
     {clips::buttonUp, [] { return click(1250, 0.07f, 0.45f); }},
-    {clips::buttonHover, [] { return click(2000, 0.04f, 0.25f); }},
+    {clips::buttonHover, [] { return click(2000, 0.05f, 0.25f); }},
     {clips::purchase, purchase},
     {clips::unlock, unlock},
     {clips::reward, reward},
