@@ -207,3 +207,26 @@ TEST(AudioMix, HundredsOfCoinsRollOutAsAShortRunWithoutClipping)
     for (double t = 0; t < 0.5; t += 0.05)
         EXPECT_GT(levelsOf(s, t, t + 0.05).rmsDb, -40.0) << "at " << t;
 }
+
+TEST(AudioMix, ALoopStartsAndStopsWithoutAClick)
+{
+    OfflineMixer m;
+    const int v = m.play(m.find(audio::clips::tankEngine), 1.0f, -1, 9);
+    std::vector<float> s = render(m, 0.3);
+    m.stop(v, 9);
+    EXPECT_FALSE(m.playing(v, 9)) << "stopped at once for its owner";
+    EXPECT_EQ(m.playingCount(), 0);
+    const std::vector<float> tail = render(m, 0.05);
+    EXPECT_LE(present::levels(std::vector<float>(tail.begin() + rate / 50, tail.end()), rate).peakDb, -200)
+        << "silent once the short fade is over";
+    s.insert(s.end(), tail.begin(), tail.end());
+    // The largest step between neighbouring samples while it runs, against those at its ends.
+    float running = 0;
+    for (std::size_t i = rate / 20; i + 1 < static_cast<std::size_t>(0.28 * rate); ++i)
+        running = std::max(running, std::abs(s[i + 1] - s[i]));
+    float ends = 0;
+    for (std::size_t i = 0; i + 1 < s.size(); ++i)
+        if (i < static_cast<std::size_t>(rate / 50) || i > static_cast<std::size_t>(0.29 * rate))
+            ends = std::max(ends, std::abs(s[i + 1] - s[i]));
+    EXPECT_LE(ends, running * 1.5f) << "a jump at the start or the stop is a click";
+}

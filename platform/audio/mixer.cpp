@@ -15,6 +15,10 @@ namespace {
 
 Mixer* active = nullptr; // the mixer whose device is open (SDL_mixer has one device)
 
+// A stopped sound fades out over this long, and a loop fades in, so neither starts or ends
+// with a click (one-shot clips fade their own ends).
+constexpr double kDeclick = 0.005;
+
 } // namespace
 
 Mixer::~Mixer() { close(); }
@@ -140,13 +144,23 @@ void Mixer::renderLocked(float* out, int frames)
             v.wait -= skip;
             i = static_cast<int>(skip);
         }
+        const auto declick = static_cast<long long>(kDeclick * rate_) + 1;
         for (; i < frames && v.active; ++i) {
             // Linear interpolation between neighbours: pitch and device rate need not match the clip's.
             const auto k = static_cast<std::size_t>(v.pos);
             const float frac = static_cast<float>(v.pos - static_cast<double>(k));
             const float a = s[k];
             const float b = k + 1 < s.size() ? s[k + 1] : (v.loops != 0 ? s[0] : 0.0f);
-            out[i] += (a + (b - a) * frac) * v.gain;
+            float g = v.gain;
+            if (v.loops != 0 && v.played < declick)
+                g *= static_cast<float>(v.played) / static_cast<float>(declick);
+            if (v.release > 0) {
+                g *= static_cast<float>(v.release) / static_cast<float>(declick);
+                if (--v.release == 0)
+                    v.active = false;
+            }
+            ++v.played;
+            out[i] += (a + (b - a) * frac) * g;
             v.pos += v.step;
             if (v.pos >= length) {
                 if (v.loops == 0) {
@@ -211,8 +225,10 @@ int Mixer::play(ClipId id, float volume, int loops, std::uint64_t owner, float p
     std::lock_guard g(lock_);
     if (voices_.empty())
         return -1;
-    // A free voice, else the one started longest ago gives way.
+    // A free voice, else one fading out, else the one started longest ago gives way.
     auto it = std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.active; });
+    if (it == voices_.end())
+        it = std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.release > 0; });
     if (it == voices_.end())
         it = std::min_element(voices_.begin(), voices_.end(), [](const Voice& a, const Voice& b) { return a.started < b.started; });
     Voice& v = *it;
@@ -222,17 +238,30 @@ int Mixer::play(ClipId id, float volume, int loops, std::uint64_t owner, float p
     v.gain = std::clamp(volume, 0.0f, 1.0f);
     v.loops = loops;
     v.wait = delay > 0 ? std::llround(delay * rate_) : 0;
+    v.played = v.release = 0;
     v.owner = owner;
     v.started = ++starts_;
     v.active = true;
     return static_cast<int>(it - voices_.begin());
 }
 
+void Mixer::release(Voice& v)
+{
+    // Gone for its owner at once; heard fading for a few milliseconds more if it had begun.
+    v.owner = 0;
+    if (!v.active || v.release > 0)
+        return;
+    if (v.wait > 0 || v.played == 0)
+        v.active = false;
+    else
+        v.release = static_cast<long long>(kDeclick * rate_) + 1;
+}
+
 void Mixer::stop(int channel, std::uint64_t owner)
 {
     std::lock_guard g(lock_);
     if (channel >= 0 && channel < channels() && owner != 0 && voices_[static_cast<std::size_t>(channel)].owner == owner)
-        voices_[static_cast<std::size_t>(channel)].active = false;
+        release(voices_[static_cast<std::size_t>(channel)]);
 }
 
 bool Mixer::playing(int channel, std::uint64_t owner) const
@@ -241,20 +270,20 @@ bool Mixer::playing(int channel, std::uint64_t owner) const
     if (channel < 0 || channel >= channels() || owner == 0)
         return false;
     const Voice& v = voices_[static_cast<std::size_t>(channel)];
-    return v.active && v.owner == owner;
+    return v.sounding() && v.owner == owner;
 }
 
 void Mixer::stopAll()
 {
     std::lock_guard g(lock_);
     for (Voice& v : voices_)
-        v.active = false;
+        release(v);
 }
 
 int Mixer::playingCount() const
 {
     std::lock_guard g(lock_);
-    return static_cast<int>(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.active; }));
+    return static_cast<int>(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.sounding(); }));
 }
 
 void Mixer::setMuted(bool muted) { muted_ = muted; }

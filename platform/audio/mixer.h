@@ -94,10 +94,14 @@ private:
         double pos = 0, step = 1;
         float gain = 1;
         int loops = 0;
-        long long wait = 0; // samples before it starts
+        long long wait = 0;    // samples before it starts
+        long long played = 0;  // samples played so far
+        long long release = 0; // samples left of the fade after a stop (it has no owner then)
         std::uint64_t owner = 0, started = 0;
         bool active = false;
+        bool sounding() const { return active && release == 0; }
     };
+    void release(Voice& v);
     static void deviceFeed(void* mixer, std::uint8_t* stream, int len);
     void renderLocked(float* out, int frames);
 
