@@ -28,12 +28,17 @@ protected:
         ads.reset();
         Prefs::resetMemory();
     }
-    // A throttled window provider whose ads are made ready by hand.
-    void windowProvider(bool on = true)
+    // A throttled window provider whose ads are made ready by hand, for a player who has played
+    // long enough for ads and the prompt (seasoned false: a fresh store).
+    void windowProvider(bool on = true, bool seasoned = true)
     {
         AdSettings s = AdService::windowSettings(on);
         s.autoReadySeconds = 0;
         ads.configure(s);
+        if (seasoned) {
+            Prefs::setInt(AdService::kRoundsKey, 20);
+            Prefs::setInt(AdService::kPlaySecondsKey, 3600);
+        }
     }
 
     AdService& ads = AdService::instance();

@@ -50,7 +50,7 @@ TEST_F(ShippedScenes, BootHandsAFreshPlayerOverToTheSelectionScene)
 {
     log.mute();
     ASSERT_TRUE(engine.loadScene("boot"));
-    engine.frames(3); // start, the background load, the selection scene's first frame
+    engine.run(1.0); // the loading screen stays until its bar has filled
     ASSERT_EQ(engine.world().sceneName(), "charSelect");
     EXPECT_EQ(Prefs::getInt("player0"), 1);
     EXPECT_EQ(Prefs::getInt("BG_0"), 1);
@@ -69,8 +69,8 @@ TEST_F(ShippedScenes, BootHandsAFreshPlayerOverToTheSelectionScene)
 TEST_F(ShippedScenes, TheBootBarCountsInWholeNumbers)
 {
     ASSERT_TRUE(engine.loadScene("boot"));
-    engine.frames(1, 0.04); // two physics steps; the selection scene takes over a frame later
-    EXPECT_EQ(label("Canvas/loadingWindow/loadingBar/percent"), "2");
+    engine.frames(1, 0.04); // two physics steps of the bar
+    EXPECT_EQ(label("Canvas/loadingWindow/loadingBar/percent"), "5");
 }
 
 TEST_F(ShippedScenes, SelectionButtonsReachTheShop)

@@ -195,7 +195,7 @@ void Overlay::act(const std::string& id)
             actions_.push_back(watched ? "ad finish completed" : "ad finish skipped");
         }
     } else if (id == "rate" || id == "later") {
-        ads.closeRating();
+        ads.closeRating(id == "rate");
     } else if (id == "quit") {
         quitConfirmed_ = true;
     } else if (id == "stay") {
