@@ -69,6 +69,9 @@ public:
 
     // Readiness, showing, ending (the runner's ad commands, the window overlay).
     void setReady(bool rewarded, bool ready);
+    // What a watched rewarded ad gives ("100 coins"), for the provider to say before it plays.
+    void setRewardOffer(std::string offer) { rewardOffer_ = std::move(offer); }
+    const std::string& rewardOffer() const { return rewardOffer_; }
     bool fullscreenShowing() const { return fullscreenShowing_; }
     bool rewardedShowing() const { return rewardedShowing_; }
     bool ratingShowing() const { return ratingShowing_; }
@@ -115,6 +118,7 @@ private:
     std::vector<Sub> skipped_;
     std::vector<bool> pending_; // queued notifications: true completed, false skipped
     std::vector<std::string> history_;
+    std::string rewardOffer_;
 };
 
 } // namespace hr
