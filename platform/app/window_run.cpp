@@ -137,11 +137,12 @@ public:
             dt = std::clamp(dt, 0.0, kLongestFrame);
             last = start;
 
-            betweenFrames();
-            const std::size_t shownBefore = AdService::instance().history().size();
+            // Before the provider's tick, which counts play into its keys.
             std::array<int, std::size(AdService::kKeys)> providerKeys{};
             for (std::size_t i = 0; i < providerKeys.size(); ++i)
                 providerKeys[i] = Prefs::getInt(AdService::kKeys[i]);
+            betweenFrames();
+            const std::size_t shownBefore = AdService::instance().history().size();
             world_.frame(dt);
             recorder_.step(dt);
             noteAdsAfterFrame(shownBefore, providerKeys);
