@@ -94,6 +94,20 @@ TEST(BackAction, ClosesOpenPanelsTopmostFirstThenGoesBackThenAsksToQuit)
     EXPECT_EQ(quit.asked, 2);
     EXPECT_TRUE(marker->activeSelf());
 
+    // An ad being shown covers the game: back is the ad's, not the scene's.
+    canvas->setActive(true);
+    AdService::instance().reset();
+    AdService::instance().setReady(true, true);
+    AdService::instance().showRewarded();
+    press(engine);
+    EXPECT_TRUE(marker->activeSelf());
+    AdService::instance().finishRewarded(false);
+    press(engine);
+    EXPECT_FALSE(marker->activeSelf());
+    AdService::instance().reset();
+    press(engine);
+    ASSERT_TRUE(marker->activeSelf());
+
     // A key held down is one press, not one a frame.
     canvas->setActive(true);
     input::queue({input::RawEvent::keyDown, {}, "escape"});

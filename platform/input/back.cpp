@@ -21,6 +21,12 @@ std::vector<Entry>& handlers()
     return h;
 }
 
+std::function<bool()>& cover()
+{
+    static std::function<bool()> c;
+    return c;
+}
+
 std::function<void()>& quitQuestion()
 {
     static std::function<void()> q;
@@ -47,8 +53,12 @@ bool hasBackHandler(const void* owner)
 
 bool isBackKey(std::string_view key) { return key == "escape" || key == "ac back"; }
 
+void setBackCover(std::function<bool()> covered) { cover() = std::move(covered); }
+
 void back()
 {
+    if (cover() && cover()())
+        return;
     // A copy: a handler may load a scene or close the panel whose handler is next.
     const std::vector<Entry> snapshot = handlers();
     for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it) {

@@ -18,6 +18,10 @@ bool hasBackHandler(const void* owner);
 
 bool isBackKey(std::string_view key); // "escape", "ac back"
 
+// Something outside the game that covers it (an ad being shown) takes the back key while this
+// answers true: nothing in the game happens then.
+void setBackCover(std::function<bool()> covered);
+
 // Runs the back action now (the input phase does it for each press of a back key).
 void back();
 
