@@ -8,9 +8,13 @@ using namespace hr;
 
 void BackKey::onEnabled()
 {
-    input::addBackHandler(this, [this] {
+    // Through a handle: a behaviour gone with its whole world (never told) answers nothing.
+    const Handle<BackKey> self(this);
+    input::addBackHandler(this, [self] {
+        BackKey* me = self ? self.get() : nullptr;
         bool used = false;
-        World::current().guarded(*this, "back", [&] { used = back(); });
+        if (me)
+            me->gameObject().world()->guarded(*me, "back", [&] { used = me->back(); });
         return used;
     });
 }
