@@ -173,7 +173,7 @@ TEST_F(ShippedSound, UnlockPurchaseRewardAndButtonsEachHaveTheirSound)
 {
     log.mute();
     run("game", "set pref coin 1000\nframes 2\nclick Canvas/bar/btn#2/btnUnlock\nframes 2\n"
-                "click Canvas/getAtkObjUI/btnClose\nclick Canvas/bar/btn#2/btnAtkObj\nframes 2\n");
+                "click Canvas/getAtkObjUI/btnClose\nframes 2\nclick Canvas/bar/btn#2/btnAtkObj\nframes 2\n");
     EXPECT_EQ(tap.of(clips::unlock), 1) << "the unlock jingle, for the unlock only";
     EXPECT_EQ(tap.of(clips::buttonDown), 3) << "the bar's and the panel's buttons click";
 
