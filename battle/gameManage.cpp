@@ -84,7 +84,7 @@ void gameManage::buildBar()
 
 void gameManage::onFixedStep()
 {
-    if (hr::Time::game() > timeTemp) {
+    if (hr::Time::past(timeTemp)) {
         timeTemp = static_cast<float>(hr::Time::game() + saveCD);
         saveCoins(); // a start that failed before reading the coins must not store 0 over them
     }
