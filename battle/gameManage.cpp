@@ -27,6 +27,7 @@ void gameManage::onCreated()
     hr::AdService& ads = hr::AdService::instance();
     if (!ads.isInitialized())
         ads.initialize();
+    ads.roundStarted(); // the provider paces its ads and prompts by rounds played
 }
 
 void gameManage::onStart()

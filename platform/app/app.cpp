@@ -16,6 +16,7 @@
 #include "platform/core/log.h"
 #include "platform/core/prefs.h"
 #include "platform/present/sound_service.h"
+#include "platform/render/window.h"
 #include "platform/store/pref_store.h"
 #include "platform/store/store_backend.h"
 
@@ -94,6 +95,14 @@ int runApp(const std::vector<std::string>& args)
             std::printf("%s\n", se.message().c_str());
             return 2;
         }
+    }
+
+    // A player's run with nowhere to show the window would play unseen: say so instead (before
+    // the player's store is touched). A script runs anyway, offscreen where there is no display.
+    if (!opt.headless && opt.script.empty() && !gfx::displayAvailable()) {
+        std::fprintf(stderr, "hitroom: there is no display to show the window on (run with --headless, or set "
+                             "SDL_VIDEODRIVER to choose a video driver)\n");
+        return 4;
     }
 
     std::ofstream logFile;

@@ -768,7 +768,7 @@ void World::endOfFrame()
         std::string name = std::exchange(pendingScene_, {});
         asyncScene_.clear();
         loadSceneNow(name);
-    } else if (!asyncScene_.empty() && engineClock().frame >= asyncDueFrame_) {
+    } else if (!asyncScene_.empty() && !asyncHeld_ && engineClock().frame >= asyncDueFrame_) {
         std::string name = std::exchange(asyncScene_, {});
         loadSceneNow(name);
     }
@@ -852,9 +852,10 @@ void World::freeObjects(const std::vector<GameObject*>& roots)
 // ---------------------------------------------------------------------------- scenes
 void World::loadScene(const std::string& name) { pendingScene_ = name; }
 
-void World::loadSceneAsync(const std::string& name)
+void World::loadSceneAsync(const std::string& name, bool activateWhenLoaded)
 {
     asyncScene_ = name;
+    asyncHeld_ = !activateWhenLoaded;
     asyncDueFrame_ = engineClock().frame + 1;
 }
 
@@ -912,6 +913,7 @@ Handle<GameObject> findWithTag(std::string_view tag) { return world().findWithTa
 std::vector<Handle<GameObject>> findAllWithTag(std::string_view tag) { return world().findAllWithTag(tag); }
 void sendMessage(GameObject& o, std::string_view op, const Arg& arg) { world().sendMessage(o, op, arg); }
 void loadScene(const std::string& name) { world().loadScene(name); }
-void loadSceneAsync(const std::string& name) { world().loadSceneAsync(name); }
+void loadSceneAsync(const std::string& name, bool activateWhenLoaded) { world().loadSceneAsync(name, activateWhenLoaded); }
+void allowSceneActivation() { world().allowSceneActivation(); }
 
 } // namespace hr
