@@ -88,6 +88,12 @@ TEST(RunnerScreenPoint, TappingWhereAnElementIsSaidToBePressesIt)
         ASSERT_EQ(run.script("tap " + unlock + "\nframes 1\nprint pref atkObj2\n"), 0);
         EXPECT_EQ(run.out, std::vector<std::string>{"pref atkObj2 = 1"}) << "tapped at " << unlock;
 
+        // The new-weapon panel that the purchase opened closes by its own button.
+        const std::string close = run.screenOf("Canvas/getAtkObjUI/btnClose");
+        run.out.clear();
+        ASSERT_EQ(run.script("tap " + close + "\nframes 1\nprint active Canvas/getAtkObjUI\n"), 0);
+        EXPECT_EQ(run.out, std::vector<std::string>{"active Canvas/getAtkObjUI = false"}) << "tapped at " << close;
+
         // The back button stands by its top-right corner: that corner is still the button.
         const std::string back = run.screenOf("Canvas/btnBack");
         ASSERT_EQ(run.script("tap " + back + "\nframes 2\n"), 0);
