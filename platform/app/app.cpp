@@ -122,7 +122,8 @@ int runApp(const std::vector<std::string>& args)
     std::unique_ptr<TempStorePath> temp;
     std::string storePath = opt.prefs;
     if (storePath.empty()) {
-        if (opt.headless) {
+        // A script, headless or in the window, never touches the player's own progress.
+        if (opt.headless || !opt.script.empty()) {
             temp = std::make_unique<TempStorePath>();
             storePath = temp->path;
         } else {

@@ -132,7 +132,14 @@ void World::frame(double realDelta)
 void World::runFixedStep()
 {
     Clock& c = engineClock();
-    c.fixed += c.fixedStep;
+    // The k-th step of a length reads origin + k * h exactly, not a sum that drifts with k.
+    if (c.fixedStepCounted != c.fixedStep) {
+        c.fixedOrigin = c.fixed;
+        c.fixedSteps = 0;
+        c.fixedStepCounted = c.fixedStep;
+    }
+    ++c.fixedSteps;
+    c.fixed = c.fixedOrigin + double(c.fixedSteps) * c.fixedStep;
     c.inFixedStep = true;
     startPending();
     forEachActiveBehaviour([this](Behaviour& b) {
