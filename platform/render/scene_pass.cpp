@@ -19,25 +19,20 @@ glm::vec3 linear(Color c, float scale = 1)
 
 // A software rasterizer bins a whole frame's triangles before it draws any, and keeps memory for
 // the largest frame it has seen: a floor covered with turrets would hold every triangle at once.
-// Instances go in slices, and the driver is told to draw what it has every so many triangles.
-constexpr std::uint32_t instanceSlice = 64;
+// The driver is told to draw what it has every so many triangles.
 constexpr long flushTriangles = 100000;
 
 void drawBatch(const Batch& b, const GpuMesh& mesh, GLuint instanceBuffer, FrameStats& stats)
 {
     glBindVertexArray(mesh.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    const long perInstance = static_cast<long>(mesh.indexCount / 3);
-    for (std::uint32_t done = 0; done < b.instanceCount; done += instanceSlice) {
-        const std::uint32_t count = std::min(instanceSlice, b.instanceCount - done);
-        GpuResources::pointInstances(b.firstInstance + done);
-        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
-        ++stats.drawCalls;
-        const long before = stats.triangles;
-        stats.triangles += perInstance * count;
-        if (before / flushTriangles != stats.triangles / flushTriangles)
-            glFlush();
-    }
+    GpuResources::pointInstances(b.firstInstance);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.instanceCount));
+    ++stats.drawCalls;
+    const long before = stats.triangles;
+    stats.triangles += static_cast<long>(mesh.indexCount / 3) * b.instanceCount;
+    if (before / flushTriangles != stats.triangles / flushTriangles)
+        glFlush();
 }
 
 } // namespace
