@@ -31,19 +31,27 @@ play() { # weapon seed point -> coins
         elif [ "$w" = 5 ]; then
             echo "tap $pt"; echo "wait $secs"
         else
-            echo "down $pt"; echo "wait $secs"
+            echo "down $pt"; echo "wait 0.1"; echo "print field ${names[$w]} gun playerPointNum"
+            echo "wait $(awk -v s="$secs" 'BEGIN{print s-0.1}')"
         fi
         echo "print field gameManage gameManage coinCount"
     } >"$s"
-    "$bin" --headless --scene game --seed "$seed" --script "$s" | sed -n 's/^field gameManage gameManage.coinCount = //p'
+    # "COINS POINT": the aiming point a turret took (-1 for the knife and the tank)
+    "$bin" --headless --scene game --seed "$seed" --script "$s" | awk '
+        /gun.playerPointNum = / { p = $NF }
+        /gameManage.coinCount = / { c = $NF }
+        END { print c, (p == "" ? -1 : p) }'
 }
 
-printf '%-13s %6s %8s %6s %6s %10s\n' weapon price "coins/${secs}s" min max "s to earn"
+printf '%-13s %6s %8s %6s %6s %10s   %s\n' weapon price "coins/${secs}s" min max "s to earn" \
+    "mean by aiming point (head / chest / hips)"
 for w in "${!names[@]}"; do
     sum=0 cnt=0 lo=999999999 hi=0
+    ps=(0 0 0) pc=(0 0 0)
     for ((seed = 1; seed <= seeds; seed++)); do
         for pt in "${points[@]}"; do
-            c=$(play "$w" "$seed" "$pt")
+            read -r c p < <(play "$w" "$seed" "$pt")
+            if ((p >= 0 && p < 3)); then ps[p]=$((ps[p] + c)) pc[p]=$((pc[p] + 1)); fi
             sum=$((sum + c)) cnt=$((cnt + 1))
             ((c < lo)) && lo=$c
             ((c > hi)) && hi=$c
@@ -54,5 +62,10 @@ for w in "${!names[@]}"; do
     next=${price[$((w + 1))]:-0}
     earn="-"
     ((mean > 0 && next > 0)) && earn=$(awk -v n="$next" -v m="$mean" -v s="$secs" 'BEGIN{printf "%.0f", n/m*s}')
-    printf '%-13s %6s %8s %6s %6s %10s\n' "${names[$w]}" "${price[$w]}" "$mean" "$lo" "$hi" "$earn"
+    by="-"
+    if ((pc[0] + pc[1] + pc[2] > 0)); then
+        by=""
+        for i in 0 1 2; do by+="$( ((pc[i] > 0)) && echo $((ps[i] / pc[i])) || echo "n/a") "; done
+    fi
+    printf '%-13s %6s %8s %6s %6s %10s   %s\n' "${names[$w]}" "${price[$w]}" "$mean" "$lo" "$hi" "$earn" "$by"
 done
