@@ -102,6 +102,13 @@ JointId addJoint(PhysicsWorld::Impl& w, JointKind kind, BodyId a, BodyId b, cons
     j.frameB = frameB;
     btRigidBody& bodyB = rb != nullptr ? *rb->rb : btTypedConstraint::getFixedBody();
     j.constraint = build(*ra->rb, bodyB, frameFor(w, j.a, frameA), frameFor(w, j.b, frameB));
+    if (kind != JointKind::spring) {
+        // A limb struck hard must not come loose at its pivot: the pivot's error is taken back
+        // quickly and the joint gets more solver passes than the contacts need.
+        for (int axis = 0; axis < 3; ++axis)
+            j.constraint->setParam(BT_CONSTRAINT_ERP, 0.8f, axis);
+        j.constraint->setOverrideNumSolverIterations(40);
+    }
     // Joined parts overlap at the joint; they must not push each other apart.
     w.world.addConstraint(j.constraint.get(), rb != nullptr);
     ra->joints.push_back(slot);
@@ -159,8 +166,15 @@ JointId PhysicsWorld::addSpringJoint(BodyId a, BodyId b, const Pose& frameA, con
                         }
                         return std::unique_ptr<btTypedConstraint>(std::move(c));
                     });
-    if (JointRec* j = impl_->joints.find(id))
+    if (JointRec* j = impl_->joints.find(id)) {
         j->spring = params;
+        // Bullet puts a body to sleep once it moves slower than a walk; a sprung limb still
+        // swinging slowly back would freeze where it is, away from its rest. Sprung bodies sleep
+        // only once they are still.
+        for (std::uint32_t body : {j->a, j->b})
+            if (body != none)
+                impl_->bodies.recs[body].rb->setSleepingThresholds(0.01f, 0.02f);
+    }
     return id;
 }
 
