@@ -23,6 +23,7 @@
 #include "platform/physics/rigidbody.h"
 #include "weapons/atkTank.h"
 #include "weapons/gun.h"
+#include "weapons/knife.h"
 
 namespace reaction {
 
@@ -93,6 +94,18 @@ public:
                 return glm::length(p.object->position() - p.rest);
         return 0.0f;
     }
+    // The part furthest from its rest pose now.
+    std::string furthest() const
+    {
+        std::string name;
+        float most = -1.0f;
+        for (const Part& p : parts)
+            if (p.object && glm::length(p.object->position() - p.rest) > most) {
+                most = glm::length(p.object->position() - p.rest);
+                name = p.name;
+            }
+        return name;
+    }
     float largest() const
     {
         float most = 0.0f;
@@ -158,6 +171,7 @@ struct Reaction {
     bool finite = true;
     bool insideRoom = true;
     int hits = 0;           // coins paid, as a check that the weapon reached the character
+    std::string furthest;   // the part furthest from rest 4 s after fire stopped
 };
 
 // Where an aiming weapon is pointed: the head, the chest or the pelvis point.
@@ -212,19 +226,14 @@ public:
         const int before = coins();
         hr::GameObject* g = hr::instantiate(*hr::content::requireTemplate(weapon), at, glm::quat(1, 0, 0, 0));
         engine->frames(1, kFrame);
-        if (aim != Aim::random)
-            if (auto gn = g->get<gun>()) {
-                const char* name = aim == Aim::head ? "playerPoint" : aim == Aim::chest ? "playerPoint (1)" : "playerPoint";
-                const std::string parent = aim == Aim::head ? "head" : aim == Aim::chest ? "torso" : "pelvis";
-                for (int i = 0; i < gn->playerPoint.count(); ++i)
-                    if (gn->playerPoint[i]->name == name && gn->playerPoint[i]->parentPtr()->name == parent)
-                        gn->playerPointNum = i;
-            }
+        if (auto gn = g->get<gun>())
+            pointAt(gn->playerPoint, gn->playerPointNum, aim);
         watch(seconds, r, true, 0);
         hr::destroy(g);
         const double stop = hr::Time::game();
         watch(4.0, r, false, stop);
         r.after4s = body->largest();
+        r.furthest = body->furthest();
         if (r.recovery < 0 && r.after4s <= kBack)
             r.recovery = 0;
         r.hits = coins() - before;
@@ -232,18 +241,22 @@ public:
     }
 
     // A knife thrown from the floor in front of the character.
-    Reaction knife(glm::vec3 at = {0.9f, 0.0f, -6.0f})
+    Reaction knife(Aim aim, glm::vec3 at = {0.9f, 0.0f, -6.0f})
     {
         Reaction r;
         r.lowest = body->lowest();
         const int before = coins();
         hr::GameObject* k = hr::instantiate(*hr::content::requireTemplate("Weapons/knife"), at, glm::quat(1, 0, 0, 0));
+        engine->frames(1, kFrame);
+        if (auto kn = k->get<::knife>())
+            pointAt(kn->playerPoint, kn->playerPointNum, aim);
         engine->run(0.1, kFrame);
         hr::sendMessage(*k, "mouseUp");
         watch(1.0, r, true, 0);
         const double stop = hr::Time::game();
         watch(4.0, r, false, stop);
         r.after4s = body->largest();
+        r.furthest = body->furthest();
         if (r.recovery < 0 && r.after4s <= kBack)
             r.recovery = 0;
         r.hits = coins() - before;
@@ -272,10 +285,23 @@ public:
         const double stop = hr::Time::game();
         watch(4.0, r, false, stop);
         r.after4s = body->largest();
+        r.furthest = body->furthest();
         if (r.recovery < 0 && r.after4s <= kBack)
             r.recovery = 0;
         r.hits = coins() - before;
         return r;
+    }
+
+    // Points a weapon at one of the aiming points (the head's, the chest's or the pelvis's).
+    static void pointAt(const hr::List<hr::Handle<hr::GameObject>>& points, int& chosen, Aim aim)
+    {
+        if (aim == Aim::random)
+            return;
+        const char* name = aim == Aim::chest ? "playerPoint (1)" : "playerPoint";
+        const char* part = aim == Aim::head ? "head" : aim == Aim::chest ? "torso" : "pelvis";
+        for (int i = 0; i < points.count(); ++i)
+            if (points[i]->name == name && points[i]->parentPtr()->name == part)
+                chosen = i;
     }
 
     std::unique_ptr<hr::Engine> engine;

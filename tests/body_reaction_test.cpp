@@ -64,12 +64,14 @@ struct Minimums : ::testing::TestWithParam<int> {
     log::Capture log;
 };
 
-void expectSound(const reaction::Reaction& r)
+// Whatever hit it: no NaN, inside the room, above the floor, and held together at every joint
+// (a gap of a centimetre or two at most, under the heaviest hits; a few millimetres otherwise).
+void expectSound(const reaction::Reaction& r, float widestJoint)
 {
     EXPECT_TRUE(r.finite);
     EXPECT_TRUE(r.insideRoom);
-    EXPECT_LT(r.widestJoint, 0.05f) << "no limb torn off at its joint";
-    EXPECT_GT(r.lowest, -0.01f) << "nothing sinks into the floor";
+    EXPECT_LT(r.widestJoint, widestJoint) << "a limb came loose at its joint";
+    EXPECT_GT(r.lowest, 0.0f) << "a part sank into the floor";
 }
 
 } // namespace
@@ -88,16 +90,18 @@ TEST_P(Minimums, InTheShippedRoomEachCharacterAnswersTheMachineGunAndTheTank)
         EXPECT_GE(r.torso, 0.03f);
         EXPECT_GE(r.largest, 0.05f);
         EXPECT_LE(r.after4s, 0.02f);
-        EXPECT_LT(r.widestJoint, 0.01f);
-        expectSound(r);
+        EXPECT_GE(r.recovery, 0.0f);
+        EXPECT_LE(r.recovery, 3.0f) << "back within 2 cm about 2 s after the fire stops";
+        expectSound(r, 0.01f);
     }
     {
         reaction::Battle b(c, 0);
         const reaction::Reaction r = b.tank();
         EXPECT_GT(r.hits, 0);
         EXPECT_GE(r.largest, 0.15f);
-        EXPECT_LE(r.after4s, 0.05f);
-        expectSound(r);
+        EXPECT_LE(r.after4s, 0.02f);
+        EXPECT_LE(r.recovery, 3.0f);
+        expectSound(r, 0.02f);
     }
 }
 
@@ -117,11 +121,11 @@ TEST(BodyReaction, FlamesBeamsAndTheKnifeMoveTheBody)
         EXPECT_GT(r.hits, 0);
         EXPECT_GE(r.largest, 0.05f);
         EXPECT_LE(r.after4s, 0.02f);
-        expectSound(r);
+        expectSound(r, 0.01f);
     }
     reaction::Battle b(0, 0);
-    const reaction::Reaction r = b.knife();
+    const reaction::Reaction r = b.knife(reaction::Aim::chest);
     EXPECT_GT(r.hits, 0);
-    EXPECT_GE(r.largest, 0.005f);
-    expectSound(r);
+    EXPECT_GE(r.largest, 0.03f) << "the knife's blow moved nothing";
+    expectSound(r, 0.01f);
 }

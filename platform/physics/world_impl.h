@@ -222,6 +222,7 @@ struct PhysicsWorld::Impl {
     void addBodyToWorld(BodyRec& b);
     void updateJointFrames(const BodyRec& b);
     void fitSprings(float h);
+    void steadyTurning(BodyRec& b);
     void removeJoint(std::uint32_t joint);
 
     // --- colliders ---
