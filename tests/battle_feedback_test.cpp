@@ -15,6 +15,7 @@
 #include "platform/view/camera.h"
 #include "platform/view/mesh_renderer.h"
 #include "platform/view/screen.h"
+#include "weapons/beamLook.h"
 #include "weapons/coinArrive.h"
 #include "weapons/coinMove.h"
 #include "weapons/hitFeedback.h"
@@ -147,4 +148,27 @@ TEST_F(BattleFeedback, ABurstOfHitsKeepsOnlyTheNewestLabels)
         hitFeedback::report(&torso, torso.position(), i);
     ASSERT_EQ(int(fb.labels().size()), fb.maxLabels);
     EXPECT_EQ(fb.labels().back().object->get<hr::Text>()->text, "+" + std::to_string(fb.maxLabels + 9));
+}
+
+TEST_F(BattleFeedback, ABeamShowsNoFurtherThanTheBodyItHits)
+{
+    open(1280, 720);
+    hr::GameObject& torso = at("hero/pelvis/torso");
+    const glm::vec3 target = torso.position();
+    const glm::vec3 from = target + glm::vec3(1.2f, 0.1f, -2.0f);
+    const hr::Handle<hr::GameObject> beam = hr::instantiate(*hr::content::requireTemplate("Projectiles/beam"), from,
+                                                            hr::lookRotation(target - from));
+    float longest = 0, longestShown = 0;
+    for (int frame = 0; frame < 25; ++frame) {
+        engine->frames(1);
+        if (!beam || beam->removalPending())
+            break;
+        longest = std::max(longest, beam->localScale().z);
+        longestShown = std::max(longestShown, beam->get<beamLook>()->visibleLength());
+    }
+    // The body's near side is a little short of its centre.
+    const float toCentre = glm::length(target - from);
+    EXPECT_GT(longestShown, toCentre - 0.4f) << "the beam reaches the body";
+    EXPECT_LE(longestShown, toCentre + 0.05f) << "and shows nothing beyond it";
+    EXPECT_GE(longest, longestShown);
 }

@@ -38,7 +38,8 @@ void hitFeedback::show(GameObject* part, const glm::vec3& point, int coins)
     GameObject* shown = instantiate(*label, label->parentPtr(), false);
     shown->get<Text>()->setText("+" + std::to_string(coins));
     shown->setActive(true);
-    labels_.push_back({shown, point, 0.0f});
+    static constexpr float fan[] = {0.0f, -34.0f, 30.0f, -16.0f, 46.0f, -50.0f, 14.0f};
+    labels_.push_back({shown, point, 0.0f, fan[shownCount_++ % 7]});
     place(labels_.back());
 }
 
@@ -76,7 +77,7 @@ void hitFeedback::place(Shown& s)
     const float t = std::clamp(s.age / std::max(labelLife, 0.01f), 0.0f, 1.0f);
     // Quick at first, settling as it fades.
     const float up = rise * (1.0f - (1.0f - t) * (1.0f - t));
-    const glm::vec2 local = glm::vec2(screenPoint) / canvas->scale() + glm::vec2(0.0f, up);
+    const glm::vec2 local = glm::vec2(screenPoint) / canvas->scale() + glm::vec2(s.side * t, up);
     s.object->setActive(screenPoint.z > 0);
     s.object->setLocalPosition(glm::vec3(local, 0.0f));
     const float pop = 1.0f + 0.35f * std::max(0.0f, 1.0f - t * 6.0f);

@@ -32,6 +32,7 @@ public:
         hr::Handle<hr::GameObject> object;
         glm::vec3 world{0.0f};
         float age = 0;
+        float side = 0; // reference units left or right, so a burst of hits fans out
     };
     const std::vector<Shown>& labels() const { return labels_; }
 
@@ -45,4 +46,5 @@ private:
     void place(Shown& s);
     std::vector<Shown> labels_;
     std::vector<Flash> flashes_;
+    int shownCount_ = 0;
 };
