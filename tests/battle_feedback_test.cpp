@@ -15,6 +15,8 @@
 #include "platform/view/camera.h"
 #include "platform/view/mesh_renderer.h"
 #include "platform/view/screen.h"
+#include "platform/ads/ads.h"
+#include "selection/freeCoin.h"
 #include "weapons/beamLook.h"
 #include "weapons/coinArrive.h"
 #include "weapons/coinMove.h"
@@ -34,6 +36,7 @@ protected:
     void TearDown() override
     {
         engine.reset();
+        hr::AdService::instance().reset();
         hr::Prefs::resetMemory();
         hr::content::clearTemplates();
     }
@@ -171,4 +174,37 @@ TEST_F(BattleFeedback, ABeamShowsNoFurtherThanTheBodyItHits)
     EXPECT_GT(longestShown, toCentre - 0.4f) << "the beam reaches the body";
     EXPECT_LE(longestShown, toCentre + 0.05f) << "and shows nothing beyond it";
     EXPECT_GE(longest, longestShown);
+}
+
+namespace {
+int confettiBursts(hr::World& w)
+{
+    int n = 0;
+    for (hr::GameObject* o : w.roots())
+        if (o->name == "confetti" && !o->removalPending())
+            ++n;
+    return n;
+}
+} // namespace
+
+TEST_F(BattleFeedback, AnUnlockAndARewardAreCelebrated)
+{
+    open(1280, 720);
+    EXPECT_EQ(confettiBursts(engine->world()), 0);
+    at("gameManage").get<gameManage>()->getAtkObj(3); // the new-weapon panel after an unlock
+    EXPECT_EQ(confettiBursts(engine->world()), 2) << "a fountain from each lower corner";
+    engine->run(2.5);
+    EXPECT_EQ(confettiBursts(engine->world()), 0) << "the burst clears away by itself";
+
+    engine.reset();
+    hr::EngineOptions o;
+    engine = std::make_unique<hr::Engine>(o);
+    ASSERT_TRUE(engine->loadScene("charSelect"));
+    engine->run(0.3);
+    hr::AdService& ads = hr::AdService::instance();
+    ads.setReady(true, true);
+    at("gameManage").get<freeCoin>()->ShowRewardAD();
+    ads.finishRewarded(true); // watched to the end: the reward pays
+    engine->frames(1);
+    EXPECT_EQ(confettiBursts(engine->world()), 2) << "a fountain from each lower corner";
 }
