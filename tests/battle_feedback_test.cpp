@@ -12,6 +12,8 @@
 #include "platform/core/world.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_query.h"
+#include "platform/physics/raycast.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/view/camera.h"
 #include "platform/view/mesh_renderer.h"
 #include "platform/view/screen.h"
@@ -208,3 +210,4 @@ TEST_F(BattleFeedback, AnUnlockAndARewardAreCelebrated)
     engine->frames(1);
     EXPECT_EQ(confettiBursts(engine->world()), 2) << "a fountain from each lower corner";
 }
+
