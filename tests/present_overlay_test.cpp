@@ -20,6 +20,9 @@ protected:
         Prefs::resetMemory(); // the provider's throttling keys of an earlier test
         ads().reset();
         ads().configure(AdService::windowSettings(true));
+        // A player past the first battles: the provider's pacing lets ads and the prompt come.
+        Prefs::setInt(AdService::kRoundsKey, 20);
+        Prefs::setInt(AdService::kPlaySecondsKey, 3600);
         ads().setWallClock([] { return 1'700'000'000LL; });
         ads().addRewardedCompleted(this, [this](const std::string&, const std::string&) { ++completed; });
         ads().addRewardedSkipped(this, [this](const std::string&, const std::string&) { ++skipped; });

@@ -16,6 +16,7 @@
 #include "platform/core/log.h"
 #include "platform/core/prefs.h"
 #include "platform/present/sound_service.h"
+#include "platform/render/window.h"
 #include "platform/store/pref_store.h"
 #include "platform/store/store_backend.h"
 
@@ -96,6 +97,14 @@ int runApp(const std::vector<std::string>& args)
         }
     }
 
+    // A player's run with nowhere to show the window would play unseen: say so instead (before
+    // the player's store is touched). A script runs anyway, offscreen where there is no display.
+    if (!opt.headless && opt.script.empty() && !gfx::displayAvailable()) {
+        std::fprintf(stderr, "hitroom: there is no display to show the window on (run with --headless, or set "
+                             "SDL_VIDEODRIVER to choose a video driver)\n");
+        return 4;
+    }
+
     std::ofstream logFile;
     if (!opt.log.empty()) {
         logFile.open(opt.log, std::ios::binary | std::ios::trunc);
@@ -112,7 +121,8 @@ int runApp(const std::vector<std::string>& args)
     std::unique_ptr<TempStorePath> temp;
     std::string storePath = opt.prefs;
     if (storePath.empty()) {
-        if (opt.headless) {
+        // A script, headless or in the window, never touches the player's own progress.
+        if (opt.headless || !opt.script.empty()) {
             temp = std::make_unique<TempStorePath>();
             storePath = temp->path;
         } else {

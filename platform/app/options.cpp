@@ -56,7 +56,9 @@ options:
   --scene NAME          start scene: boot (default), charSelect, game, preview
   --script FILE         run a script of timed inputs and queries (commands below)
   --seed N              seed of the game's random numbers (default 1)
-  --prefs PATH          the saved-progress store to use (headless default: a fresh temporary one)
+  --prefs PATH          the saved-progress store to use; without it a headless run and a
+                        window run with --script use a fresh temporary one, and a window run
+                        without --script (played by hand, recorded or not) the player's own
   --size WxH            window or screen size in pixels (default 1280x720)
   --frame-step SECONDS  length of a headless frame (default 1/60)
   --log FILE            debug-log lines go to FILE instead of standard output

@@ -117,7 +117,11 @@ void Overlay::build(gfx::Canvas& out, int width, int height)
         const float coin = std::min(art.h * 0.5f, 150 * s);
         out.sprite({art.x + art.w * 0.5f - coin * 0.5f, art.y + art.h * 0.42f, coin, coin}, gfx::sprites::coin);
         text({art.x, art.y + art.h * 0.1f, art.w, art.h * 0.28f}, "Drop it. Hit it. Collect coins!", 34, ink);
-        text({b.x, b.top() - 84 * s, b.w, 64 * s}, l.card == Card::fullscreen ? "Advertisement" : "Free coins video", 30, accent);
+        const std::string& offer = ads.rewardOffer();
+        const std::string heading = l.card == Card::fullscreen ? "Advertisement"
+                                    : offer.empty()            ? "Free coins video"
+                                                               : "Watch to the end: +" + offer;
+        text({b.x + 80 * s, b.top() - 84 * s, b.w - 160 * s, 64 * s}, heading, 30, accent);
         if (l.card == Card::rewarded) {
             // The countdown: a ring that empties with the seconds left in it.
             const double total = std::max(ads.settings().showSeconds, 1e-9);
@@ -195,7 +199,7 @@ void Overlay::act(const std::string& id)
             actions_.push_back(watched ? "ad finish completed" : "ad finish skipped");
         }
     } else if (id == "rate" || id == "later") {
-        ads.closeRating();
+        ads.closeRating(id == "rate");
     } else if (id == "quit") {
         quitConfirmed_ = true;
     } else if (id == "stay") {

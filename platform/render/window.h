@@ -87,4 +87,8 @@ bool vibrate(float strength = 0.6f, int milliseconds = 120);
 // Diagonal dots per inch of a display, or 0 where the system does not know.
 float screenDpi(int display = 0);
 
+// Whether a window would show on a screen: false when SDL can only reach its offscreen or dummy
+// driver by itself. A driver asked for by name (SDL_VIDEODRIVER) counts as the caller's choice.
+bool displayAvailable();
+
 } // namespace hr::gfx

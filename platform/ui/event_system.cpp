@@ -118,6 +118,15 @@ glm::vec2 elementCenter(const GameObject& element)
     return rt->localToScreen().apply(rt->rect().center());
 }
 
+bool elementScreenPoint(const GameObject& element, glm::vec2& point)
+{
+    auto rt = element.get<RectTransform>();
+    if (!rt || !underCanvas(element))
+        return false;
+    point = rt->localToScreen().apply(glm::vec2(0.0f));
+    return true;
+}
+
 bool isShown(const GameObject& element)
 {
     if (element.removalPending() || !element.activeInHierarchy() || !underCanvas(element))

@@ -323,6 +323,7 @@ HR_REGISTER(Text)
     t.field("alignment", &Text::alignment);
     t.field("bold", &Text::bold);
     t.field("outline", &Text::outline);
+    t.field("bestFit", &Text::bestFit);
 }
 HR_REGISTER(Image)
 {

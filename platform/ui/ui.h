@@ -117,6 +117,7 @@ public:
     int alignment = 4;     // 0..8: rows top/middle/bottom by columns left/centre/right
     bool bold = false;
     Color outline{0, 0, 0, 0};
+    bool bestFit = false; // a text wider than its rectangle is drawn smaller, so it fits
     void setText(const std::string& t) { text = t; }
 };
 
