@@ -204,3 +204,33 @@ TEST_F(PresentOverlay, CardsAreDrawnOnlyWhileUp)
         EXPECT_LE(t.rect.right(), 720);
     }
 }
+
+#include "platform/audio/clips.h"
+#include "platform/sound/audio_source.h"
+#include "platform/sound/sound_bridge.h"
+
+TEST_F(PresentOverlay, TheCardsButtonsClickWhenPressedUnlessSoundIsOff)
+{
+    struct Heard : SoundBridge {
+        std::vector<std::string> played;
+        int play(const std::string& p, float, bool, int) override
+        {
+            played.push_back(p);
+            return 1;
+        }
+    } heard;
+    setSoundBridge(&heard);
+    overlay.askQuit();
+    const glm::vec2 beside = overlay.targets(1280, 720)[0].rect.centre() + glm::vec2(0, 300);
+    overlay.pointer(RawEvent::pointerDown, beside);
+    overlay.pointer(RawEvent::pointerUp, beside);
+    EXPECT_TRUE(heard.played.empty()) << "a press beside the buttons is silent";
+    audio::setMuted(true);
+    EXPECT_TRUE(tap("stay"));
+    audio::setMuted(false);
+    EXPECT_TRUE(heard.played.empty()) << "sound off";
+    overlay.askQuit();
+    EXPECT_TRUE(tap("quit"));
+    EXPECT_EQ(heard.played, std::vector<std::string>{std::string(audio::clips::buttonDown)});
+    setSoundBridge(nullptr);
+}

@@ -15,6 +15,7 @@
 #include "platform/app/window_run.h"
 #include "platform/core/log.h"
 #include "platform/core/prefs.h"
+#include "platform/present/sound_recording.h"
 #include "platform/present/sound_service.h"
 #include "platform/render/window.h"
 #include "platform/store/pref_store.h"
@@ -137,13 +138,22 @@ int runApp(const std::vector<std::string>& args)
     int code = 0;
     {
         // Sound in both builds; a headless run stays off the audio device unless told otherwise.
-        present::SoundService sound(opt.headless ? present::headlessWantsAudio() : true);
+        audio::MixerOptions mo;
+        mo.openDevice = opt.headless ? present::headlessWantsAudio() : true;
+        mo.offline = !opt.audioOut.empty();
+        present::SoundService sound(mo);
         EngineOptions eo;
         eo.seed = opt.seed;
         eo.width = opt.width;
         eo.height = opt.height;
         Engine engine(eo);
         AdService::instance().reset();
+        present::SoundRecorder* recorder = nullptr;
+        if (mo.offline) {
+            auto r = std::make_unique<present::SoundRecorder>(sound.mixer());
+            recorder = r.get();
+            engine.addSystem(std::move(r));
+        }
         if (opt.headless) {
             if (!engine.loadScene(opt.scene))
                 code = 3;
@@ -159,6 +169,14 @@ int runApp(const std::vector<std::string>& args)
                 }
             }
             engine.world().broadcastQuit();
+            if (recorder) {
+                recorder->catchUp();
+                if (!recorder->write(opt.audioOut)) {
+                    std::fprintf(stderr, "hitroom: cannot write the sound \"%s\"\n", opt.audioOut.c_str());
+                    if (code == 0)
+                        code = 2;
+                }
+            }
         } else {
             code = runWindow(engine, opt, commands);
         }

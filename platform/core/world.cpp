@@ -739,8 +739,13 @@ void World::sendMessage(GameObject& object, std::string_view operation, const Ar
     const std::size_t n = object.components_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = object.components_[i].get();
-        if (!c->isBehaviour() || c->removalPending())
+        if (c->removalPending())
             continue;
+        if (!c->isBehaviour()) {
+            if (c->attached())
+                c->onMessage(operation);
+            continue;
+        }
         const TypeInfo* t = c->type();
         const OperationInfo* op = t ? t->operation(operation) : nullptr;
         if (op)

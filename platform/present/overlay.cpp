@@ -5,6 +5,9 @@
 #include <utility>
 
 #include "platform/ads/ads.h"
+#include "platform/audio/clips.h"
+#include "platform/sound/audio_source.h"
+#include "platform/sound/sound_bridge.h"
 
 namespace hr::present {
 namespace {
@@ -176,8 +179,12 @@ bool Overlay::pointer(input::RawEvent::Kind kind, glm::vec2 p)
     for (const Target& t : l.targets)
         if (inside(t.rect, p))
             over = t.id;
-    if (kind == input::RawEvent::pointerDown)
+    if (kind == input::RawEvent::pointerDown) {
         pressed_ = over;
+        // The card's buttons click on the press, as the game's own buttons do.
+        if (!over.empty() && !audio::muted())
+            soundBridge().play(std::string(audio::clips::buttonDown), 1.0f, false, -1);
+    }
     else if (kind == input::RawEvent::pointerUp) {
         if (!over.empty() && over == pressed_)
             act(over);
