@@ -198,7 +198,8 @@ public:
     bool ready() const { return body != nullptr; }
     int coins() const { return manager->coinCount; }
 
-    // Samples the body every frame for `seconds`; `during` tells whether the weapon is firing.
+    // Samples the body every frame for `seconds`: its reach while `firing`, else its way back to rest
+    // (counted from `stopAt`); joint gaps, the floor and the room all along.
     void watch(double seconds, Reaction& r, bool firing, double stopAt)
     {
         const double end = hr::Time::game() + seconds;

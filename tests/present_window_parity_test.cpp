@@ -94,8 +94,8 @@ TEST(PresentWindowParity, TheSameScriptAnswersTheSameInTheWindowAsHeadless)
              "2\n"},
         {"where the interface elements are, and a tap on one", "--scene game --size 720x1280",
          "set pref atkObj3 1\nframes 2\nprint screen Canvas/bar/btn#4/btnAtkObj\nprint screen Canvas/btnBack\n"
-         "tap 81 598\nframes 1\nprint field gameManage control objNum\n",
-         "screen Canvas/bar/btn#4/btnAtkObj = 81 598\nscreen Canvas/btnBack = 704 100\n"
+         "tap 563 1146\nframes 1\nprint field gameManage control objNum\n",
+         "screen Canvas/bar/btn#4/btnAtkObj = 563 1146\nscreen Canvas/btnBack = 704 106\n"
          "field gameManage control.objNum = 3\n"},
     };
     for (const Case& c : cases) {
