@@ -90,6 +90,7 @@ void freeCoin::RewardedAdCompletedHandler(const std::string&, const std::string&
         shop->coinCount = total;
     else if (battle)
         battle->coinCount = total;
+    hr::sendMessage(gameObject(), "Celebrate"); // confetti, where the scene has it
 }
 
 void freeCoin::RewardedAdSkippedHandler(const std::string&, const std::string&)

@@ -44,13 +44,14 @@ void PhysicsWorld::Impl::sweepContinuous()
         SweepResult sweep;
         if (!sweepBody(slot, from, to, sweep))
             continue;
-        // Back to where it met the surface; the next step's contacts push it (and what it hit).
+        // Back to where it met the surface, and the collision's impulse exchanged there.
         btTransform t = rb.getWorldTransform();
         t.setOrigin(from.lerp(to, sweep.fraction));
         rb.setWorldTransform(t);
         rb.setInterpolationWorldTransform(t);
         world.updateSingleAabb(&rb);
         swept.push_back({b.sweepCollider, sweep.collider, sweep.point, sweep.normal});
+        strike(slot, sweep.collider, sweep.point, sweep.normal);
     }
 }
 

@@ -236,6 +236,7 @@ struct PhysicsWorld::Impl {
     void addBodyToWorld(BodyRec& b);
     void updateJointFrames(const BodyRec& b);
     void fitSprings(float h);
+    void steadyTurning(BodyRec& b);
     void removeJoint(std::uint32_t joint);
 
     // --- colliders ---
@@ -254,6 +255,8 @@ struct PhysicsWorld::Impl {
     void sweepContinuous();
     // The first solid collider the body's sweep sphere meets moving from `from` to `to`.
     bool sweepBody(std::uint32_t body, const btVector3& from, const btVector3& to, SweepResult& out);
+    // Exchanges the impulse of a swept hit between the mover and the body it met.
+    void strike(std::uint32_t mover, std::uint32_t hitCollider, const btVector3& point, const btVector3& normal);
     void collectContacts();
     // Fills roles and key for colliders c0 (first body) and c1; false when the pair is not reported.
     bool classify(std::uint32_t c0, std::uint32_t c1, FoundPair& pair) const;
