@@ -17,11 +17,6 @@ glm::vec3 linear(Color c, float scale = 1)
     return glm::vec3(srgbToLinear(c.r), srgbToLinear(c.g), srgbToLinear(c.b)) * scale;
 }
 
-// A software rasterizer bins a whole frame's triangles before it draws any, and keeps memory for
-// the largest frame it has seen: a floor covered with turrets would hold every triangle at once.
-// The driver is told to draw what it has every so many triangles.
-constexpr long flushTriangles = 100000;
-
 void drawBatch(const Batch& b, const GpuMesh& mesh, GLuint instanceBuffer, FrameStats& stats)
 {
     glBindVertexArray(mesh.vao);
@@ -29,10 +24,7 @@ void drawBatch(const Batch& b, const GpuMesh& mesh, GLuint instanceBuffer, Frame
     GpuResources::pointInstances(b.firstInstance);
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.instanceCount));
     ++stats.drawCalls;
-    const long before = stats.triangles;
     stats.triangles += static_cast<long>(mesh.indexCount / 3) * b.instanceCount;
-    if (before / flushTriangles != stats.triangles / flushTriangles)
-        glFlush();
 }
 
 } // namespace
