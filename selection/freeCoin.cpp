@@ -41,7 +41,7 @@ void freeCoin::onStart()
     hr::log::info(std::to_string(freeCoinBtn.count()));
     for (int i = 0; i < freeCoinBtn.count(); ++i) {
         if (freeCoinText[i])
-            freeCoinText[i]->setText("+" + std::to_string(freeCoinCount));
+            freeCoinText[i]->setText(std::string("+").append(std::to_string(freeCoinCount)));
         if (freeCoinBtn[i])
             freeCoinBtn[i]->setActive(hr::AdService::instance().isRewardedReady());
         hr::log::info(freeCoinBtn[i]->tag);
