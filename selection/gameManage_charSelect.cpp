@@ -4,6 +4,7 @@
 
 #include "platform/ads/ads.h"
 #include "platform/core/log.h"
+#include "platform/core/numbers.h"
 #include "platform/core/prefs.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
@@ -137,7 +138,7 @@ void gameManage_charSelect::btnPrevious()
 
 void gameManage_charSelect::pay(int price, const std::string& ownershipKey)
 {
-    coinCount -= price;
+    coinCount = hr::saturatingSub(coinCount, price); // a negative price pays
     const int total = coinCount;
     hr::Prefs::transaction([&] {
         hr::Prefs::setInt("coin", total);

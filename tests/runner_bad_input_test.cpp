@@ -183,7 +183,7 @@ TEST(RunnerBadInput, ScriptErrorFoundInReadingRunsNothing)
     const Result r = play("runnerFixture", "set pref coin 9\nwait 1\nprint pref coin\nwait soon\n", dir / "s.txt",
                           dir / "progress.db");
     EXPECT_EQ(r.code, 2);
-    EXPECT_EQ(r.out, "script error: 4: expected: wait SECONDS\n");
+    EXPECT_EQ(r.out, "script error: 4: expected: wait SECONDS (0 to 1000000)\n");
     EXPECT_FALSE(fs::exists(dir / "progress.db"));
 }
 

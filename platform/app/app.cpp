@@ -16,6 +16,7 @@
 #include "platform/core/log.h"
 #include "platform/core/prefs.h"
 #include "platform/present/sound_service.h"
+#include "platform/render/window.h"
 #include "platform/store/pref_store.h"
 #include "platform/store/store_backend.h"
 
@@ -60,6 +61,19 @@ bool readScript(const std::string& path, std::string& text)
     return ok;
 }
 
+// Whether a file can be written at path, leaving nothing behind that was not there.
+bool canWrite(const std::string& path)
+{
+    const bool there = ::access(path.c_str(), F_OK) == 0;
+    std::FILE* f = std::fopen(path.c_str(), "ab");
+    if (!f)
+        return false;
+    std::fclose(f);
+    if (!there)
+        std::remove(path.c_str());
+    return true;
+}
+
 } // namespace
 
 int runApp(const std::vector<std::string>& args)
@@ -96,6 +110,20 @@ int runApp(const std::vector<std::string>& args)
         }
     }
 
+    // A file named as the store that is not one (a text file, a device) is the player's
+    // mistake: refused before anything could move it aside or write next to it.
+    if (!opt.prefs.empty()) {
+        if (const std::string why = PrefStore::refusal(opt.prefs, true); !why.empty()) {
+            std::fprintf(stderr, "hitroom: --prefs \"%s\" cannot hold saved progress: %s; the file is left as it is\n",
+                         opt.prefs.c_str(), why.c_str());
+            return 2;
+        }
+    }
+    if (!opt.record.empty() && !canWrite(opt.record)) {
+        std::fprintf(stderr, "hitroom: cannot write the recording \"%s\"\n", opt.record.c_str());
+        return 2;
+    }
+
     std::ofstream logFile;
     if (!opt.log.empty()) {
         logFile.open(opt.log, std::ios::binary | std::ios::trunc);
@@ -121,6 +149,19 @@ int runApp(const std::vector<std::string>& args)
     }
     PrefStore store;
     store.open(storePath);
+    if (store.inUseElsewhere()) {
+        const std::string text = "The saved progress " + storePath +
+                                 " is in use by another copy of hitroom that is running. Close that one "
+                                 "first: this one has read and changed nothing.";
+        std::fprintf(stderr, "hitroom: %s\n", text.c_str());
+        // A player who started the game from a menu sees no terminal.
+        if (!opt.headless && opt.script.empty())
+            gfx::showMessage("hitroom is already running", text);
+        store.close();
+        if (!opt.log.empty())
+            log::setSink(nullptr);
+        return 5;
+    }
     StoreBackend backend(store);
     Prefs::setBackend(&backend);
 

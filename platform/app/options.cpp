@@ -81,7 +81,7 @@ script commands (one a line, # comments, times in seconds of game time):
   screenshot FILE | quit
 
 exit codes: 0 script ended, 1 expect failed, 2 usage or script error, 3 content cannot be loaded,
-            4 no window can be opened
+            4 no window can be opened, 5 the saved progress is in use by another running copy
 )";
 }
 
@@ -150,6 +150,14 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             error = "unknown option \"" + a + "\"";
             return std::nullopt;
         }
+    }
+    if (o.headless && !o.record.empty()) {
+        error = "--record needs a window: a headless run plays only its script, with no input to record";
+        return std::nullopt;
+    }
+    if (o.headless && !o.screenshot.empty()) {
+        error = "--screenshot needs a window: a headless run draws no frame to take";
+        return std::nullopt;
     }
     return o;
 }

@@ -171,6 +171,11 @@ void Window::pumpEvents(const EventHandler& handler)
     }
 }
 
+bool showMessage(const std::string& title, const std::string& text)
+{
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0;
+}
+
 bool vibrate(float strength, int milliseconds)
 {
     if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER) && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
