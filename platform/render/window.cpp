@@ -5,7 +5,28 @@
 
 #include <SDL.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 namespace hr::gfx {
+
+// The leak checker runs after exit, when the graphics driver's libraries (opened with the
+// context) have been closed again: their allocations then show as "unknown module" and no
+// suppression can name them. In sanitizer builds they stay loaded to the end.
+void keepDriverLibrariesLoaded()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            if (info->dlpi_name && info->dlpi_name[0] != '\0')
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+#endif
+}
 
 Window::~Window() { destroy(); }
 
@@ -50,6 +71,7 @@ bool Window::tryCreate(const WindowOptions& o, bool gles, int samples, bool srgb
         SDL_DestroyWindow(w);
         return false;
     }
+    keepDriverLibrariesLoaded();
     window_ = w;
     context_handle_ = ctx;
     context_ = {};
