@@ -751,6 +751,11 @@ bool PrefStore::moveAside(std::string& movedTo, std::string& movedWith, std::str
     }
     std::string carried;
     for (const char* companion : kCompanions) {
+        if (exists(target + companion) && !exists(path_ + companion)) {
+            carried += std::string(carried.empty() ? "" : ", ") + target + companion + " (" +
+                       sizeText(fileSize(target + companion)) + ", there already from a move cut short)";
+            continue;
+        }
         if (!exists(path_ + companion))
             continue;
         const long long bytes = fileSize(path_ + companion);
@@ -759,7 +764,7 @@ bool PrefStore::moveAside(std::string& movedTo, std::string& movedWith, std::str
                   std::strerror(e);
             return false;
         }
-        carried += std::string(carried.empty() ? "" : ", ") + companion + " (" + sizeText(bytes) + ")";
+        carried += std::string(carried.empty() ? "" : ", ") + target + companion + " (" + sizeText(bytes) + ")";
     }
     if (int e = moveNoReplace(path_, target)) {
         why = "moved its log files to " + target + " but not the store: " + std::strerror(e);
