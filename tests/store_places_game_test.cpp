@@ -376,3 +376,32 @@ TEST(StorePlacesGame, AMoveAsideCutShortIsFinishedWithTheLogKeptBesideItsStore)
         EXPECT_EQ(rawRows(store).size(), 5u) << "the grants and the purchase, nothing of the old log";
     }
 }
+
+// A disk a little larger than the store: the log fills it again and again. The log is cut back
+// when a write meets the full disk, so saving goes on; what cannot be helped is said once per
+// episode, not every time the log fills (it used to be a warning and a recovery every 20 s).
+TEST(StorePlacesGame, ATinyDiskKeepsSavingAndComplainsAtMostOncePerEpisode)
+{
+    SmallDisk disk(96 * 1024);
+    if (!disk.unavailable().empty())
+        GTEST_SKIP() << disk.unavailable();
+    const std::string store = disk / "progress.db";
+    std::string script = "wait 0.5\n";
+    for (int second = 0; second < 120; ++second)
+        script += "call gameManage coinAdd 5\nwait 1\n";
+    TempDir dir;
+    const Result r = run(battle(store, script + "print pref coin\n", dir));
+    SCOPED_TRACE(r.out);
+    ASSERT_EQ(r.code, 0);
+    EXPECT_EQ(r.answer("pref coin"), "600");
+    const auto warnings = r.lines("[warning]");
+    EXPECT_LE(warnings.size(), 1u);
+    for (const std::string& w : warnings)
+        EXPECT_NE(w.find("said once, until saving works again"), std::string::npos);
+    EXPECT_TRUE(r.lines("[error]").empty());
+    hr::log::Capture log;
+    log.mute();
+    hr::PrefStore reopened;
+    ASSERT_TRUE(reopened.open(store));
+    EXPECT_EQ(reopened.getInt("coin"), 600) << "every coin reached the file";
+}
