@@ -110,6 +110,7 @@ TEST(RunnerBadInput, EveryCommandWithWrongArgumentsNamesItsLine)
         {"wait -1", "expected: wait SECONDS"},
         {"wait inf", "expected: wait SECONDS"},
         {"wait 1 2", "expected: wait SECONDS"},
+        {"wait 1000000.5", "expected: wait SECONDS (0 to 1000000)"},
         {"frames", "expected: frames N"},
         {"frames 1.5", "expected: frames N"},
         {"frames -3", "expected: frames N"},
@@ -250,7 +251,6 @@ TEST(RunnerBadInput, NumbersOutOfRangeAreScriptErrorsNotAborts)
     const std::vector<Case> cases = {
         {"wait 1e-400", "expected: wait SECONDS (0 to 1000000)"},
         {"wait 1e400", "expected: wait SECONDS (0 to 1000000)"},
-        {"wait 1000000.5", "expected: wait SECONDS (0 to 1000000)"},
         {"step 1e-400", "expected: step SECONDS (0 to 10)"},
         {"timescale 1e-400", "expected: timescale X (0 to 100)"},
         {"stick 1e-400 0", "expected: stick X Y with each axis in [-1, 1]"},

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -112,6 +113,22 @@ Launch battle(const std::string& store, const std::string& script, const TempDir
     l.content = gameContent();
     l.args = {"--headless", "--scene", "game", "--prefs", store, "--script", dir / "battle.txt"};
     return l;
+}
+
+// Runs to the end, or is killed (-9) after a minute: a copy that went on to play would
+// otherwise run until the player closed it.
+Result runBriefly(const Launch& l)
+{
+    Process p(l);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    std::string line;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || !p.line(line, static_cast<int>(left.count())))
+            break;
+    }
+    p.kill(); // ended already: its own exit code is kept
+    return {p.wait(), p.output()};
 }
 
 std::vector<std::string> names(const fs::path& folder)
@@ -220,7 +237,7 @@ TEST(StorePlacesGame, ASecondCopyOnTheSameStoreSaysSoAndTouchesNothing)
         l.content = gameContent();
         l.args = c.args;
         l.env = {{"SDL_VIDEODRIVER", "offscreen"}};
-        const Result r = run(l);
+        const Result r = runBriefly(l);
         SCOPED_TRACE(r.out);
         EXPECT_EQ(r.code, 5);
         EXPECT_NE(r.out.find("hitroom: The saved progress " + store +
