@@ -12,6 +12,7 @@
 #include "platform/core/numbers.h"
 #include "platform/core/prefs.h"
 #include "platform/core/registry.h"
+#include "platform/core/stored_index.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 
@@ -27,20 +28,20 @@ void gameManage::onCreated()
     hr::AdService& ads = hr::AdService::instance();
     if (!ads.isInitialized())
         ads.initialize();
+    ads.roundStarted(); // the provider paces its ads and prompts by rounds played
 }
 
 void gameManage::onStart()
 {
-    // Room: a stored index beyond the list builds room 0 and is left as stored.
-    int r = hr::Prefs::getInt("CurrentBg");
-    if (r >= allBgRef.count())
-        r = 0;
+    // Room and character: a stored index outside the list (past its end, or negative from a
+    // damaged store) shows entry 0 and is left as stored.
+    const int r = hr::Prefs::getIndex("CurrentBg", allBgRef.count(), "rooms");
     hr::GameObject* room = hr::instantiate(allBgRef[r], &gameObject(), false);
     room->setPosition(roomPosition);
 
     for (const auto& c : charObj)
         c->setActive(false);
-    const int shown = hr::Prefs::getInt("CurrentPlayer");
+    const int shown = hr::Prefs::getIndex("CurrentPlayer", charObj.count(), "characters");
     charObj[shown]->setActive(true);
     aniHead = charObj[shown]->get<Player>()->headAnimatorRef;
 
@@ -85,7 +86,7 @@ void gameManage::buildBar()
 
 void gameManage::onFixedStep()
 {
-    if (hr::Time::game() > timeTemp) {
+    if (hr::Time::past(timeTemp)) {
         timeTemp = static_cast<float>(hr::Time::game() + saveCD);
         saveCoins(); // a start that failed before reading the coins must not store 0 over them
     }

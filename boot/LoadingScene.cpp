@@ -11,7 +11,20 @@ void LoadingScene::onStart()
     hr::Prefs::setInt("BG_0", 1);
     if (!hr::Prefs::hasKey("CurrentBg"))
         hr::Prefs::setInt("CurrentBg", 0);
-    hr::loadSceneAsync(mainScene);
+    hr::loadSceneAsync(mainScene, !holdUntilShown);
+    if (holdUntilShown)
+        startRoutine(waitForTheBar());
 }
 
-HR_REGISTER(LoadingScene) { t.field("mainScene", &LoadingScene::mainScene); }
+hr::Routine LoadingScene::waitForTheBar()
+{
+    while (!holdUntilShown->activeInHierarchy())
+        co_await hr::nextFrame();
+    hr::allowSceneActivation();
+}
+
+HR_REGISTER(LoadingScene)
+{
+    t.field("mainScene", &LoadingScene::mainScene);
+    t.field("holdUntilShown", &LoadingScene::holdUntilShown);
+}

@@ -47,6 +47,8 @@ void freeCoin::onStart()
             freeCoinBtn[i]->setActive(hr::AdService::instance().isRewardedReady());
         hr::log::info(freeCoinBtn[i]->tag);
     }
+    // The ad's card says what watching it gives before it plays.
+    hr::AdService::instance().setRewardOffer(std::to_string(freeCoinCount) + " coins");
     invoke("freeCoinCheck", 20, 10);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/core/numbers.h"
 #include "platform/core/prefs.h"
 #include "platform/core/registry.h"
+#include "platform/core/stored_index.h"
 #include "platform/core/world.h"
 #include "selection/freeCoin.h"
 
@@ -31,9 +32,11 @@ void gameManage_charSelect::onStart()
     freeCoinScript = hr::findWithTag("gameManage")->get<freeCoin>();
     coinCount = hr::Prefs::getInt("coin");
     coinText->setText(str(coinCount));
-    currentBg = hr::Prefs::getInt("CurrentBg");
+    // A stored room or character outside the lists is shown as entry 0 and stays stored until
+    // the player selects a room or starts a battle.
+    currentBg = hr::Prefs::getIndex("CurrentBg", allBgRef.count(), "rooms");
     ActivateCurrentBg();
-    currentPlayer = hr::Prefs::getInt("CurrentPlayer");
+    currentPlayer = hr::Prefs::getIndex("CurrentPlayer", players.count(), "characters");
     ActivateCurrentPlayer();
     check();
     hr::log::info("Current Player " + str(currentPlayer));

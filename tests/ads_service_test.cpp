@@ -28,12 +28,17 @@ protected:
         ads.reset();
         Prefs::resetMemory();
     }
-    // A throttled window provider whose ads are made ready by hand.
-    void windowProvider(bool on = true)
+    // A throttled window provider whose ads are made ready by hand, for a player who has played
+    // long enough for ads and the prompt (seasoned false: a fresh store).
+    void windowProvider(bool on = true, bool seasoned = true)
     {
         AdSettings s = AdService::windowSettings(on);
         s.autoReadySeconds = 0;
         ads.configure(s);
+        if (seasoned) {
+            Prefs::setInt(AdService::kRoundsKey, 20);
+            Prefs::setInt(AdService::kPlaySecondsKey, 3600);
+        }
     }
 
     AdService& ads = AdService::instance();
@@ -214,4 +219,89 @@ TEST_F(AdServiceTest, AFailingHandlerDoesNotSilenceTheOthers)
     ads.finishRewarded(true);
     ads.deliver();
     EXPECT_EQ(heard, (std::vector<int>{0, 2, 2}));
+}
+
+// A new player meets no prompt and no full-screen ad until the game has been enjoyed a while:
+// several battles and some minutes of play, counted only while the game runs.
+TEST_F(AdServiceTest, ThePromptWaitsForBattlesAndMinutesOfPlayAndFullScreenAdsForTheFourthBattle)
+{
+    Engine engine{[] {
+        EngineOptions o;
+        o.physics = false;
+        return o;
+    }()};
+    windowProvider(true, false);
+    const AdSettings& s = ads.settings();
+    ads.setReady(false, true);
+    double now = 0;
+    ads.tick(now); // the provider's clock starts
+    auto play = [&](double seconds, bool paused = false) {
+        if (paused)
+            engine.world().pause();
+        for (double t = 0; t < seconds; t += 1) {
+            now += 1;
+            ads.tick(now);
+        }
+        if (paused)
+            engine.world().resume();
+    };
+
+    ads.requestRating(); // the very first start
+    EXPECT_FALSE(ads.ratingShowing());
+    for (int round = 1; round <= s.ratingFromRound; ++round) {
+        SCOPED_TRACE(round);
+        ads.roundStarted();
+        EXPECT_EQ(ads.isFullscreenReady(), round >= s.fullscreenFromRound);
+        play(30);
+        ads.requestRating();
+        EXPECT_FALSE(ads.ratingShowing()) << "enough battles perhaps, not yet enough play";
+    }
+    // Time with the game paused (focus lost) is not play.
+    play(s.ratingAfterPlaySeconds, true);
+    ads.requestRating();
+    EXPECT_FALSE(ads.ratingShowing());
+    play(s.ratingAfterPlaySeconds - 30 * s.ratingFromRound);
+    ads.requestRating();
+    EXPECT_TRUE(ads.ratingShowing());
+    ads.closeRating(true); // rated
+    EXPECT_EQ(Prefs::getInt(AdService::kRatingAnsweredKey), 1);
+
+    for (int round = s.ratingFromRound + 1; round < s.fullscreenFromRound; ++round)
+        ads.roundStarted();
+    EXPECT_FALSE(ads.isFullscreenReady()) << "still one of the first battles";
+    ads.roundStarted();
+    EXPECT_TRUE(ads.isFullscreenReady());
+
+    // Rated once, never asked again, whatever the days and the play.
+    wallClock += 400LL * 24 * 60 * 60;
+    play(3600);
+    ads.requestRating();
+    EXPECT_FALSE(ads.ratingShowing());
+    // The pacing lives in the provider's own keys.
+    for (const auto& [key, value] : Prefs::all())
+        EXPECT_EQ(key.rfind("ads.", 0), 0u) << key;
+}
+
+TEST_F(AdServiceTest, NotNowAsksAgainOnlyAfterTheIntervalAndHeadlessRunsKeepNoPace)
+{
+    windowProvider();
+    ads.requestRating();
+    ASSERT_TRUE(ads.ratingShowing());
+    ads.closeRating(false); // not now
+    EXPECT_FALSE(Prefs::hasKey(AdService::kRatingAnsweredKey));
+    wallClock += static_cast<long long>(ads.settings().ratingInterval);
+    ads.requestRating();
+    EXPECT_TRUE(ads.ratingShowing());
+    ads.closeRating(false);
+
+    // Headless: rounds are not counted, nothing is paced, the store stays the game's.
+    Prefs::resetMemory();
+    ads.reset();
+    ads.roundStarted();
+    ads.setReady(false, true);
+    EXPECT_TRUE(ads.isFullscreenReady()) << "a script's first battle gets what it makes ready";
+    ads.tick(0);
+    ads.tick(1000);
+    ads.requestRating();
+    EXPECT_TRUE(Prefs::all().empty());
 }

@@ -36,6 +36,8 @@ struct Expect {
 // Interface sounds must be short enough not to blur rapid taps; shots short enough for rapid fire.
 const Expect expectations[] = {
     {clips::gunShot, 0.1, 0.6},       {clips::shotgunShot, 0.2, 1.0}, {clips::machineGunShot, 0.05, 0.2},
+    {clips::minigunShot, 0.05, 0.15}, {clips::coinTick, 0.1, 0.3},    {clips::unlock, 0.3, 1.2},
+    {clips::reward, 0.3, 1.5},
     {clips::flameWhoosh, 0.3, 1.5},   {clips::laserBeam, 0.2, 1.0},   {clips::knifeThrow, 0.1, 0.6},
     {clips::knifeHit, 0.1, 0.5},      {clips::bodyHit, 0.1, 0.4},     {clips::coinDing, 0.2, 0.8},
     {clips::tankEngine, 0.5, 3.0},    {clips::tankShot, 0.3, 1.5},    {clips::explosion, 0.5, 2.5},

@@ -177,6 +177,44 @@ TEST_F(BattleManager, SavesAtTheFirstFixedStepThenEverySaveCD)
     hr::Prefs::setBackend(nullptr);
 }
 
+// The save comes in the first step past the last one plus saveCD: with the default 5 s and
+// steps of 0.02 s the second save is at 5.04 after the first at 0.02, never at 5.02.
+TEST_F(BattleManager, ThePeriodicSaveWaitsForTheStepPastSaveCDAllGameLong)
+{
+    struct Case {
+        int stepsPerSecond;
+        float saveCD;
+        long long gapSteps; // the smallest whole number of steps longer than saveCD
+    };
+    const std::vector<Case> cases = {
+        {50, 5.0f, 251}, {60, 5.0f, 301}, {50, 0.3f, 16}, {60, 0.25f, 16}, {50, 0.33f, 17}, {60, 0.33f, 20},
+    };
+    for (const Case& c : cases) {
+        TearDown(); // a fresh engine, clock and store for every case
+        SetUp();
+        const double h = 1.0 / c.stepsPerSecond;
+        world().setFixedStep(h);
+        RecordingPrefs store;
+        hr::Prefs::setBackend(&store);
+        BattleRoom r = buildBattle();
+        r.gm->saveCD = c.saveCD;
+        engine->frames(75 * c.stepsPerSecond, h); // 75 s, one step a frame
+        ASSERT_GE(store.writeTimes.size(), 2u);
+        for (const auto& [key, at] : store.writeTimes)
+            ASSERT_EQ(key, "coin");
+        EXPECT_NEAR(store.writeTimes[0].second, h, 1e-9) << "the first save is in the first step";
+        for (std::size_t i = 1; i < store.writeTimes.size(); ++i) {
+            const long long gap = std::llround((store.writeTimes[i].second - store.writeTimes[i - 1].second) / h);
+            ASSERT_EQ(gap, c.gapSteps) << "saveCD " << c.saveCD << " at " << c.stepsPerSecond << " steps a second, save " << i
+                                       << " at " << store.writeTimes[i].second;
+        }
+        if (c.stepsPerSecond == 50 && c.saveCD == 5.0f) {
+            EXPECT_NEAR(store.writeTimes[1].second, 5.04, 1e-9);
+        }
+        hr::Prefs::setBackend(nullptr);
+    }
+}
+
 // Every way out of the battle keeps the coins credited since the last periodic save.
 TEST_F(BattleManager, LeavingTheBattleKeepsCoinsCreditedSinceTheLastSave)
 {

@@ -269,3 +269,27 @@ TEST(NumberFormat, MultibyteGroupSeparatorsStayWhole)
     EXPECT_GE(fr.groupSeparator.size(), 2u); // a narrow no-break space, all of its bytes
     EXPECT_EQ(numberFormat::F1(12.34, fr), "12,3");
 }
+
+// Held until a window shows: the loaded scene waits, however many frames, and takes over at
+// the end of the frame in which that window shows.
+TEST_F(Boot, AHeldMainSceneWaitsForTheFullBarsWindow)
+{
+    Engine engine(logicOnly());
+    std::vector<std::string> built;
+    engine.world().setSceneBuilder([&](World&, const std::string& name) {
+        built.push_back(name);
+        return true;
+    });
+    GameObject* ready = engine.world().createObject("ready");
+    ready->setActive(false);
+    GameObject* o = engine.world().createObject("boot");
+    auto& boot = o->add<LoadingScene>();
+    boot.mainScene = "charSelect";
+    boot.holdUntilShown = ready;
+    engine.frames(30);
+    EXPECT_TRUE(built.empty()) << "loaded long ago, still held";
+    EXPECT_TRUE(engine.world().sceneActivationHeld());
+    ready->setActive(true);
+    engine.frames(1);
+    EXPECT_EQ(built, std::vector<std::string>{"charSelect"});
+}

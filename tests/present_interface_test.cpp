@@ -277,6 +277,46 @@ TEST_F(PresentInterface, TextSizeFollowsTheCanvasAndAlignmentPlacesIt)
     EXPECT_EQ(glyphs().size(), 6u);
 }
 
+// A big coin total in a counter's label: drawn smaller until it fits, the text itself unchanged.
+TEST_F(PresentInterface, ABestFitTextShrinksToItsRectangleAndAShortOneKeepsItsSize)
+{
+    if (!font)
+        GTEST_SKIP() << "DejaVu Sans is not installed";
+    present::InterfaceCollector withFont{atlas, font.get()};
+    GameObject* c = uitest::canvas(world);
+    GameObject* label = uitest::element(world, c, "coinText", {{0, 0}, {150, 60}});
+    Text& t = label->add<Text>();
+    t.fontSize = 38;
+    t.bold = true;
+    t.bestFit = true;
+    auto glyphs = [&] {
+        gfx::Canvas out(atlas, font.get());
+        withFont.collect(out);
+        glm::vec2 lo(1e9f), hi(-1e9f);
+        for (const Quad& q : ofKind(out, gfx::UiKind::glyph)) {
+            lo = glm::min(lo, q.lo);
+            hi = glm::max(hi, q.hi);
+        }
+        return std::pair{lo, hi};
+    };
+    // The rectangle spans x 565..715 at 1280x720.
+    t.text = "500";
+    const auto [shortLo, shortHi] = glyphs();
+    for (const char* big : {"123456789", "2147483647"}) {
+        SCOPED_TRACE(big);
+        t.text = big;
+        const auto [lo, hi] = glyphs();
+        EXPECT_GE(lo.x, 565 - 1);
+        EXPECT_LE(hi.x, 715 + 1);
+        EXPECT_GT(hi.x - lo.x, 150 * 0.8f) << "shrunk to fit, not to nothing";
+        EXPECT_EQ(t.text, big);
+    }
+    t.bestFit = false; // the same short text is drawn at its own size either way
+    t.text = "500";
+    const auto [plainLo, plainHi] = glyphs();
+    EXPECT_NEAR(plainHi.y - plainLo.y, shortHi.y - shortLo.y, 0.5f);
+}
+
 TEST_F(PresentInterface, ASliderWithoutPicturesDrawsItsOwnFromItsValue)
 {
     GameObject* c = uitest::canvas(world);

@@ -20,6 +20,9 @@ protected:
         Prefs::resetMemory(); // the provider's throttling keys of an earlier test
         ads().reset();
         ads().configure(AdService::windowSettings(true));
+        // A player past the first battles: the provider's pacing lets ads and the prompt come.
+        Prefs::setInt(AdService::kRoundsKey, 20);
+        Prefs::setInt(AdService::kPlaySecondsKey, 3600);
         ads().setWallClock([] { return 1'700'000'000LL; });
         ads().addRewardedCompleted(this, [this](const std::string&, const std::string&) { ++completed; });
         ads().addRewardedSkipped(this, [this](const std::string&, const std::string&) { ++skipped; });
@@ -200,4 +203,34 @@ TEST_F(PresentOverlay, CardsAreDrawnOnlyWhileUp)
         EXPECT_GE(t.rect.x, 0);
         EXPECT_LE(t.rect.right(), 720);
     }
+}
+
+#include "platform/audio/clips.h"
+#include "platform/sound/audio_source.h"
+#include "platform/sound/sound_bridge.h"
+
+TEST_F(PresentOverlay, TheCardsButtonsClickWhenPressedUnlessSoundIsOff)
+{
+    struct Heard : SoundBridge {
+        std::vector<std::string> played;
+        int play(const std::string& p, float, bool, int) override
+        {
+            played.push_back(p);
+            return 1;
+        }
+    } heard;
+    setSoundBridge(&heard);
+    overlay.askQuit();
+    const glm::vec2 beside = overlay.targets(1280, 720)[0].rect.centre() + glm::vec2(0, 300);
+    overlay.pointer(RawEvent::pointerDown, beside);
+    overlay.pointer(RawEvent::pointerUp, beside);
+    EXPECT_TRUE(heard.played.empty()) << "a press beside the buttons is silent";
+    audio::setMuted(true);
+    EXPECT_TRUE(tap("stay"));
+    audio::setMuted(false);
+    EXPECT_TRUE(heard.played.empty()) << "sound off";
+    overlay.askQuit();
+    EXPECT_TRUE(tap("quit"));
+    EXPECT_EQ(heard.played, std::vector<std::string>{std::string(audio::clips::buttonDown)});
+    setSoundBridge(nullptr);
 }

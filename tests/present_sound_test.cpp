@@ -2,6 +2,7 @@
 // silence without a device, and buttons that sound when clicked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/audio/clips.h"
@@ -134,4 +135,130 @@ TEST(PresentSound, AButtonSoundsWhenClickedUnlessSoundIsOff)
         EXPECT_EQ(heard.played, std::vector<std::string>{std::string(audio::clips::buttonUp)});
     }
     setSoundBridge(nullptr);
+}
+
+#include "platform/ads/ads.h"
+#include "platform/core/content.h"
+
+namespace {
+
+// A weapon, a panel and a prize, each with a source that sounds on its own moment.
+const char* kMoments = R"({"objects": [
+  {"name": "knife", "components": [
+    {"type": "AudioSource", "clip": "sounds/knifeThrow", "playOnMessage": "mouseUp"}]},
+  {"name": "panel", "active": false, "components": [
+    {"type": "AudioSource", "clip": "sounds/unlock", "playOnEnable": true}]},
+  {"name": "prize", "components": [
+    {"type": "AudioSource", "clip": "sounds/reward", "playOnReward": true}]}
+]})";
+
+struct CountingBridge : HeardBridge {
+    int of(const std::string& clip) const { return static_cast<int>(std::count(played.begin(), played.end(), clip)); }
+};
+
+} // namespace
+
+TEST(PresentSound, SourcesSoundOnAMessageOnBeingShownAndOnAWatchedAd)
+{
+    CountingBridge heard;
+    setSoundBridge(&heard);
+    AdService& ads = AdService::instance();
+    ads.reset();
+    {
+        Engine engine(uitest::logicOnly());
+        content::buildSceneFromText(engine.world(), kMoments, "moments.json");
+        engine.frames(1);
+        EXPECT_TRUE(heard.played.empty()) << "nothing sounds at load";
+        GameObject& knife = *engine.world().findPath("knife");
+        GameObject& panel = *engine.world().findPath("panel");
+        GameObject& prize = *engine.world().findPath("prize");
+
+        sendMessage(knife, "mouseDown");
+        EXPECT_EQ(heard.of("sounds/knifeThrow"), 0) << "another message";
+        sendMessage(knife, "mouseUp");
+        EXPECT_EQ(heard.of("sounds/knifeThrow"), 1);
+
+        panel.setActive(true);
+        panel.setActive(false);
+        EXPECT_EQ(heard.of("sounds/unlock"), 1) << "shown once, hidden silently";
+        panel.setActive(true);
+        EXPECT_EQ(heard.of("sounds/unlock"), 2) << "shown again, heard again";
+
+        // Notifications arrive in the input phase of the next frame.
+        auto watch = [&](bool completed) {
+            ads.setReady(true, true);
+            ads.showRewarded();
+            ads.finishRewarded(completed);
+            engine.frames(1);
+        };
+        watch(false);
+        EXPECT_EQ(heard.of("sounds/reward"), 0) << "a skipped ad pays nothing";
+        watch(true);
+        EXPECT_EQ(heard.of("sounds/reward"), 1);
+        prize.setActive(false);
+        watch(true);
+        EXPECT_EQ(heard.of("sounds/reward"), 1) << "a hidden source stays silent";
+
+        audio::setMuted(true);
+        sendMessage(knife, "mouseUp");
+        panel.setActive(false);
+        panel.setActive(true);
+        audio::setMuted(false);
+        EXPECT_EQ(heard.of("sounds/knifeThrow"), 1) << "sound off holds for every moment";
+        EXPECT_EQ(heard.of("sounds/unlock"), 2);
+    }
+    // The scene is gone: a later reward reaches no source that went with it.
+    ads.setReady(true, true);
+    ads.showRewarded();
+    ads.finishRewarded(true);
+    ads.deliver();
+    EXPECT_EQ(heard.of("sounds/reward"), 1);
+    ads.reset();
+    setSoundBridge(nullptr);
+}
+
+TEST(PresentSound, APressedButtonClicksOnceWithItsOwnSoundOrItsCanvasesUnlessItMakesItsOwn)
+{
+    struct Case {
+        const char* name;
+        const char* own;     // the button's click sound
+        bool source;         // an audio source on the button (its own sounds, as the gear's)
+        const char* inner;   // the click of a canvas between the button and the outer canvas
+        const char* outer;   // the outer canvas's click
+        const char* heard;   // what one tap plays ("" for nothing)
+    };
+    const Case cases[] = {
+        {"canvas default", "", false, nullptr, "sounds/buttonDown", "sounds/buttonDown"},
+        {"its own wins", "sounds/buttonUp", false, nullptr, "sounds/buttonDown", "sounds/buttonUp"},
+        {"makes its own", "", true, nullptr, "sounds/buttonDown", ""},
+        {"nearest canvas with a click", "", false, "", "sounds/buttonDown", "sounds/buttonDown"},
+        {"inner canvas's click", "", false, "sounds/buttonHover", "sounds/buttonDown", "sounds/buttonHover"},
+        {"no click anywhere", "", false, nullptr, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeardBridge heard;
+        setSoundBridge(&heard);
+        {
+            Engine engine(uitest::logicOnly());
+            GameObject* outer = uitest::canvas(engine.world());
+            outer->get<Canvas>()->clickSound.path = c.outer;
+            GameObject* parent = outer;
+            if (c.inner) {
+                parent = uitest::element(engine.world(), outer, "inner", {{0, 0}, {1280, 720}});
+                parent->add<Canvas>().clickSound.path = c.inner;
+            }
+            GameObject* b = uitest::panel(engine.world(), parent, "btn", {{0, 0}, {200, 100}});
+            Button& button = b->add<Button>();
+            button.clickSound.path = c.own;
+            if (c.source)
+                b->add<AudioSource>();
+            engine.frames(1);
+            uitest::Pointer{engine}.tap({640, 360});
+            const std::vector<std::string> expected =
+                *c.heard ? std::vector<std::string>{c.heard} : std::vector<std::string>{};
+            EXPECT_EQ(heard.played, expected) << "heard once, on the press";
+        }
+        setSoundBridge(nullptr);
+    }
 }

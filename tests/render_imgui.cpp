@@ -1,8 +1,11 @@
 // The immediate-mode interface headless: no window, no GL, real buttons.
 #include "platform/render/imgui_layer.h"
+#include "platform/ui/immediate.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
+
+#include <string>
 
 using namespace hr::gfx;
 
@@ -66,4 +69,36 @@ TEST(RenderImGui, TextStyleSetsPixelSizeAndColour)
     EXPECT_NEAR(large, 54, 1.0);
     ASSERT_TRUE(ImGui::GetDrawData());
     EXPECT_GT(ImGui::GetDrawData()->TotalVtxCount, 0);
+}
+
+// The headless interface and Dear ImGui agree on every edge of a button: the left and top edges
+// press it, the right and bottom edges do not (they belong to whatever lies beyond), so a
+// recorded press replays to the same button in both.
+TEST(RenderImGui, HeadlessHitTestMatchesImGuiOnEveryEdge)
+{
+    ImGuiLayer ui;
+    ASSERT_TRUE(ui.initHeadless(640, 480));
+    const hr::imgui::DrawnButton headless{"PREVIOUS", 10, 15, 135, 37, false};
+    const auto imguiClicks = [&](float x, float y) {
+        const auto oneFrame = [&](bool down) {
+            ui.setPointer(x, y, down);
+            ui.newFrame();
+            const bool clicked = imButton("PREVIOUS", 10, 15, 135, 37);
+            ui.render();
+            return clicked;
+        };
+        ui.setPointer(-100, -100, false);
+        ui.newFrame();
+        ui.render();
+        oneFrame(true);
+        return oneFrame(false);
+    };
+    for (const float x : {9.5f, 10.0f, 77.0f, 144.5f, 144.99f, 145.0f, 145.5f}) {
+        for (const float y : {14.5f, 15.0f, 30.0f, 51.5f, 52.0f, 52.5f}) {
+            SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+            const bool inside = x >= 10 && x < 145 && y >= 15 && y < 52;
+            EXPECT_EQ(imguiClicks(x, y), inside) << "Dear ImGui";
+            EXPECT_EQ(headless.contains(x, y), inside) << "headless";
+        }
+    }
 }

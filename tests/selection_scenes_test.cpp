@@ -10,8 +10,11 @@
 #include "platform/core/content.h"
 #include "platform/core/log.h"
 #include "platform/core/prefs.h"
+#include "platform/core/time.h"
 #include "platform/ui/ui.h"
 #include "selection/gameManage_charSelect.h"
+#include "widgets/ShowBriefly.h"
+#include "boot/LoadingSimulation.h"
 
 using namespace hr;
 
@@ -50,7 +53,7 @@ TEST_F(ShippedScenes, BootHandsAFreshPlayerOverToTheSelectionScene)
 {
     log.mute();
     ASSERT_TRUE(engine.loadScene("boot"));
-    engine.frames(3); // start, the background load, the selection scene's first frame
+    engine.run(1.0); // the loading screen stays until its bar has filled
     ASSERT_EQ(engine.world().sceneName(), "charSelect");
     EXPECT_EQ(Prefs::getInt("player0"), 1);
     EXPECT_EQ(Prefs::getInt("BG_0"), 1);
@@ -69,8 +72,8 @@ TEST_F(ShippedScenes, BootHandsAFreshPlayerOverToTheSelectionScene)
 TEST_F(ShippedScenes, TheBootBarCountsInWholeNumbers)
 {
     ASSERT_TRUE(engine.loadScene("boot"));
-    engine.frames(1, 0.04); // two physics steps; the selection scene takes over a frame later
-    EXPECT_EQ(label("Canvas/loadingWindow/loadingBar/percent"), "2");
+    engine.frames(1, 0.04); // two physics steps of the bar
+    EXPECT_EQ(label("Canvas/loadingWindow/loadingBar/percent"), "5");
 }
 
 TEST_F(ShippedScenes, SelectionButtonsReachTheShop)
@@ -150,4 +153,96 @@ TEST_F(ShippedScenes, TheShownCharacterMovesOnItsOwn)
         moved = moved || robot->getBool(name);
     EXPECT_TRUE(moved);
     EXPECT_EQ(log.count(log::Level::error), 0);
+}
+
+// The confirmation of a purchase goes away by itself, so it never stands over the next item;
+// a second purchase shows it for its full time again.
+TEST_F(ShippedScenes, PurchaseSuccessShowsBrieflyThenGoes)
+{
+    log.mute();
+    Prefs::setInt("coin", 5000);
+    ASSERT_TRUE(engine.loadScene("charSelect"));
+    engine.frames(1);
+    const float showFor = at("Canvas/successText").get<ShowBriefly>()->showFor;
+    click("Canvas/playerPanel/itemCard/btnBuy");
+    EXPECT_TRUE(at("Canvas/successText").activeSelf());
+    EXPECT_EQ(label("Canvas/successText"), "Purchase Success");
+    engine.run(showFor - 0.2);
+    EXPECT_TRUE(at("Canvas/successText").activeSelf());
+    click("Canvas/playerPanel/btnNext");
+    click("Canvas/playerPanel/itemCard/btnBuy"); // a second purchase restarts the time
+    engine.run(showFor - 0.1);
+    EXPECT_TRUE(at("Canvas/successText").activeSelf());
+    engine.run(0.2);
+    EXPECT_FALSE(at("Canvas/successText").activeSelf());
+    click("Canvas/playerPanel/btnNext"); // an unowned item: nothing over it
+    engine.frames(1);
+    EXPECT_FALSE(at("Canvas/successText").activeSelf());
+}
+
+// Names for what is shown, "Owned" as a flat badge, the open settings tab marked.
+TEST_F(ShippedScenes, TheShopNamesWhatItShowsAndMarksWhatIsOwnedAndOpen)
+{
+    log.mute();
+    Prefs::setInt("coin", 5000);
+    ASSERT_TRUE(engine.loadScene("charSelect"));
+    engine.frames(1);
+    const std::string item = "Canvas/playerPanel/itemCard/name";
+    struct Step {
+        int nexts; // carousel steps forward from the start
+        const char* name;
+    };
+    int at0 = 0;
+    for (const Step& s : {Step{0, "Cap"}, Step{1, "Sunglasses"}, Step{5, "Bow tie"}, Step{6, "Policeman"}, Step{7, "Robot"},
+                          Step{8, "Cap"}}) {
+        for (; at0 < s.nexts; ++at0)
+            click("Canvas/playerPanel/btnNext");
+        engine.frames(1);
+        EXPECT_EQ(label(item), s.name) << s.nexts;
+    }
+    click("Canvas/playerPanel/btnRooms");
+    click("Canvas/roomPanel/btnNextBg");
+    engine.frames(1);
+    EXPECT_EQ(label("Canvas/roomPanel/roomCard/name"), "Office");
+
+    const auto buy = at("Canvas/playerPanel/itemCard/btnBuy").get<Image>();
+    const SpriteRef buttonLook = buy->sprite;
+    click("Canvas/roomPanel/btnSelectBg");
+    click("Canvas/playerPanel/itemCard/btnBuy"); // the cap
+    engine.frames(1);
+    EXPECT_NE(buy->sprite.path, buttonLook.path) << "an owned item's button is a badge";
+    click("Canvas/playerPanel/btnNext");
+    engine.frames(1);
+    EXPECT_EQ(buy->sprite.path, buttonLook.path) << "and a button again for the next one to buy";
+
+    click("Canvas/btnSettings");
+    engine.frames(1);
+    const auto options = at("Canvas/settingsPanel/window/tabs/btnTabOptions").get<Image>();
+    const auto name = at("Canvas/settingsPanel/window/tabs/btnTabName").get<Image>();
+    EXPECT_NE(options->color, name->color);
+    const Color openColour = options->color;
+    click("Canvas/settingsPanel/window/tabs/btnTabName");
+    engine.frames(1);
+    EXPECT_EQ(name->color, openColour);
+    EXPECT_NE(options->color, openColour);
+}
+
+// The loading screen stays up until its bar is full, though the next scene is ready at once.
+TEST_F(ShippedScenes, TheLoadingScreenStaysUntilItsBarHasFilled)
+{
+    log.mute();
+    ASSERT_TRUE(engine.loadScene("boot"));
+    auto* bar = at("Canvas/loadingWindow/loadingBar").get<Slider>().get();
+    const float speed = at("Canvas/loadingWindow/loadingBar").get<LoadingSimulation>()->loadingSpeed;
+    float lastSeen = 0;
+    const double start = Time::game();
+    while (engine.world().sceneName() == "boot" && Time::game() - start < 5) {
+        lastSeen = bar->value;
+        engine.frames(1);
+    }
+    ASSERT_EQ(engine.world().sceneName(), "charSelect");
+    const double shown = Time::game() - start;
+    EXPECT_GE(lastSeen, 100 - speed) << "the last frame of the boot scene filled the bar";
+    EXPECT_GE(shown, 100 / speed * 0.02 - 1e-9);
+    EXPECT_NEAR(shown, 0.8, 0.1) << "about a second";
 }

@@ -145,3 +145,52 @@ TEST_F(WeaponsTank, OnlyOneTankAtATime)
     ASSERT_EQ(count("atkTank"), 1);
     EXPECT_NE(all("atkTank")[0]->serial(), firstSerial) << "a new tank once the first has gone";
 }
+
+// From arrival to the first shot and between shots: the first step past the last moment plus
+// atkCD, so a cooldown of whole steps (1.5 s is 75 steps of 0.02 s) waits one step more, for
+// every shot of the volley, the last one included.
+TEST_F(WeaponsTank, EveryShotOfTheVolleyWaitsForTheStepPastAtkCD)
+{
+    struct Case {
+        int stepsPerSecond;
+        float atkCD;
+        long long gapSteps;
+    };
+    const std::vector<Case> cases = {{50, 1.5f, 76}, {60, 1.5f, 91}, {50, 0.3f, 16}, {60, 0.25f, 16}, {50, 0.33f, 17}};
+    for (const Case& c : cases) {
+        const double h = 1.0 / c.stepsPerSecond;
+        world().setFixedStep(h);
+        atkTank& stored = *content::requireTemplate("atkTank")->get<atkTank>();
+        stored.atkCD = c.atkCD;
+        stored.atkNumMax = 5;
+        GameObject* m = press();
+        engine.frames(1, h);
+        sendMessage(*m, "mouseUp");
+        ASSERT_EQ(count("atkTank"), 1);
+        Handle<GameObject> tank(all("atkTank")[0]);
+        long long arrival = -1;
+        std::vector<long long> shots;
+        for (long long s = 1; s < 20000 && tank; ++s) {
+            const int before = count("shell");
+            engine.frames(1, h);
+            if (!tank)
+                break;
+            if (arrival < 0 && tank->get<atkTank>()->stopDO)
+                arrival = s;
+            if (count("shell") > before)
+                shots.push_back(s);
+        }
+        EXPECT_FALSE(tank) << "the tank left";
+        ASSERT_EQ(shots.size(), 5u) << "atkCD " << c.atkCD;
+        long long previous = arrival;
+        for (long long s : shots) {
+            EXPECT_EQ(s - previous, c.gapSteps) << "atkCD " << c.atkCD << " at " << c.stepsPerSecond << " steps a second";
+            previous = s;
+        }
+        for (GameObject* o : all("shell"))
+            destroy(o);
+        for (GameObject* o : all("tankFlash"))
+            destroy(o);
+        engine.frames(1, h);
+    }
+}

@@ -38,7 +38,7 @@ void atkTank::onFixedStep()
     GameObject& head = *tankHead;
     const glm::quat aim = lookRotation(playerPoint->position() - head.position());
     head.setRotation(slerpClamped(head.rotation(), aim, 2.0f * h));
-    if (!(Time::game() > timeTemp))
+    if (!Time::past(timeTemp))
         return;
     fire();
     timeTemp = static_cast<float>(Time::game() + atkCD);

@@ -27,7 +27,7 @@ void gun::onFixedStep()
     if (overDO)
         return;
     gameObject().lookAt(playerPoint[playerPointNum]->position());
-    if (!(Time::game() > timeTemp))
+    if (!Time::past(timeTemp))
         return;
     fire();
     timeTemp = static_cast<float>(Time::game() + atkCD);

@@ -6,6 +6,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/prefs.h"
+#include "platform/core/time.h"
 #include "platform/core/world.h"
 
 namespace hr {
@@ -35,6 +36,10 @@ AdSettings AdService::windowSettings(bool adsOn)
     s.fullscreenInterval = 3 * 60;
     s.ratingInterval = 3 * 24 * 60 * 60;
     s.ratingClosesAtOnce = false;
+    s.fullscreenFromRound = 4;         // the first three battles end without an ad
+    s.ratingFromRound = 3;             // asked at the earliest after three battles ...
+    s.ratingAfterPlaySeconds = 5 * 60; // ... and five minutes of play
+    s.ratingOnce = true;
     return s;
 }
 
@@ -43,7 +48,31 @@ void AdService::initialize() { initialized_ = true; }
 bool AdService::isFullscreenReady() const
 {
     return settings_.enabled && fullscreenReady_ && !fullscreenShowing_ && !rewardedShowing_ &&
-           !throttled(kLastFullscreenKey, settings_.fullscreenInterval);
+           !throttled(kLastFullscreenKey, settings_.fullscreenInterval) &&
+           (settings_.fullscreenFromRound <= 0 || Prefs::getInt(kRoundsKey) >= settings_.fullscreenFromRound);
+}
+
+bool AdService::paced() const
+{
+    return settings_.fullscreenFromRound > 0 || settings_.ratingFromRound > 0 || settings_.ratingAfterPlaySeconds > 0 ||
+           settings_.ratingOnce;
+}
+
+void AdService::roundStarted()
+{
+    // Only a pacing provider writes the store: a headless run leaves it as the game wrote it.
+    if (paced())
+        Prefs::setInt(kRoundsKey, Prefs::getInt(kRoundsKey) + 1);
+}
+
+bool AdService::ratingAllowed() const
+{
+    if (settings_.ratingOnce && Prefs::getInt(kRatingAnsweredKey) == 1)
+        return false;
+    if (settings_.ratingFromRound > 0 && Prefs::getInt(kRoundsKey) < settings_.ratingFromRound)
+        return false;
+    const double played = Prefs::getInt(kPlaySecondsKey) + playCounted_;
+    return settings_.ratingAfterPlaySeconds <= 0 || played >= settings_.ratingAfterPlaySeconds;
 }
 
 bool AdService::isRewardedReady() const
@@ -109,13 +138,18 @@ void AdService::showRewarded()
 void AdService::requestRating()
 {
     history_.push_back("ad rating requested");
-    if (!settings_.enabled || ratingShowing_ || throttled(kLastRatingKey, settings_.ratingInterval))
+    if (!settings_.enabled || ratingShowing_ || throttled(kLastRatingKey, settings_.ratingInterval) || !ratingAllowed())
         return;
     remember(kLastRatingKey, settings_.ratingInterval);
     ratingShowing_ = !settings_.ratingClosesAtOnce;
 }
 
-void AdService::closeRating() { ratingShowing_ = false; }
+void AdService::closeRating(bool rated)
+{
+    if (ratingShowing_ && rated && settings_.ratingOnce)
+        Prefs::setInt(kRatingAnsweredKey, 1);
+    ratingShowing_ = false;
+}
 
 void AdService::closeFullscreen()
 {
@@ -154,6 +188,16 @@ void AdService::tick(double realNow)
     lastTick_ = realNow;
     if (fullscreenShowing_ || rewardedShowing_)
         countdown_ = std::max(0.0, countdown_ - dt);
+    // Play is time with the game running: not paused, not behind a card.
+    if (settings_.ratingAfterPlaySeconds > 0 && !fullscreenShowing_ && !rewardedShowing_ && !ratingShowing_ &&
+        World::hasCurrent() && !Time::paused()) {
+        playCounted_ += dt;
+        if (playCounted_ >= 10) { // whole seconds, a few writes a minute
+            const int whole = static_cast<int>(playCounted_);
+            Prefs::setInt(kPlaySecondsKey, Prefs::getInt(kPlaySecondsKey) + whole);
+            playCounted_ -= whole;
+        }
+    }
     if (!settings_.enabled || settings_.autoReadySeconds <= 0)
         return;
     // Each kind counts from the end of its own last showing.

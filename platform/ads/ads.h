@@ -17,6 +17,11 @@ struct AdSettings {
     double fullscreenInterval = 0;  // > 0: at most one full-screen ad per this many wall-clock seconds
     double ratingInterval = 0;      // > 0: at most one rating prompt per this many wall-clock seconds
     bool ratingClosesAtOnce = true; // false: the prompt stays until the overlay closes it
+    // Politeness: nothing comes before the player has played a while.
+    int fullscreenFromRound = 0;         // > 0: no full-screen ad before this many rounds have begun
+    int ratingFromRound = 0;             // > 0: no rating prompt before this many rounds have begun
+    double ratingAfterPlaySeconds = 0;   // > 0: nor before this much play (real seconds, game running)
+    bool ratingOnce = false;             // true: never asked again once rated
 };
 
 class AdService {
@@ -27,6 +32,12 @@ public:
     // until 2088). Keys of the provider's own, never one the game uses.
     static constexpr const char* kLastFullscreenKey = "ads.lastFullscreen";
     static constexpr const char* kLastRatingKey = "ads.lastRating";
+    static constexpr const char* kRoundsKey = "ads.rounds";               // rounds of play begun
+    static constexpr const char* kPlaySecondsKey = "ads.playSeconds";     // whole seconds of play
+    static constexpr const char* kRatingAnsweredKey = "ads.ratingAnswered"; // 1 once answered
+    // Every key the provider may write, for recordings that must leave the same store.
+    static constexpr const char* kKeys[] = {kLastFullscreenKey, kLastRatingKey, kRoundsKey, kPlaySecondsKey,
+                                            kRatingAnsweredKey};
 
     static AdService& instance();
 
@@ -37,6 +48,8 @@ public:
     bool isRewardedReady() const;
     void showRewarded();
     void requestRating();
+    // The game tells the provider that a round of play has begun (a battle), for its pacing.
+    void roundStarted();
     // Notifications, delivered on the main thread in the input phase; handlers by owner.
     void addRewardedCompleted(const void* owner, Handler h);
     void removeRewardedCompleted(const void* owner);
@@ -56,6 +69,9 @@ public:
 
     // Readiness, showing, ending (the runner's ad commands, the window overlay).
     void setReady(bool rewarded, bool ready);
+    // What a watched rewarded ad gives ("100 coins"), for the provider to say before it plays.
+    void setRewardOffer(std::string offer) { rewardOffer_ = std::move(offer); }
+    const std::string& rewardOffer() const { return rewardOffer_; }
     bool fullscreenShowing() const { return fullscreenShowing_; }
     bool rewardedShowing() const { return rewardedShowing_; }
     bool ratingShowing() const { return ratingShowing_; }
@@ -63,7 +79,8 @@ public:
     double countdownRemaining() const { return countdown_; }
     void closeFullscreen();
     void finishRewarded(bool completed);
-    void closeRating();
+    // The prompt's answer: rated (never asked again), or "not now" (asked again after a while).
+    void closeRating(bool rated = false);
     // The overlay's close button: a rewarded ad closed before its countdown ends is skipped.
     void closeShowing();
     // Delivers queued notifications (input phase).
@@ -81,6 +98,8 @@ private:
     bool throttled(const char* key, double interval) const;
     void remember(const char* key, double interval);
     void beginShowing();
+    bool paced() const;
+    bool ratingAllowed() const;
 
     AdSettings settings_;
     std::function<long long()> wallClock_;
@@ -94,10 +113,12 @@ private:
     double lastTick_ = -1;
     double sinceFullscreen_ = 0; // real seconds since the last full-screen ad closed
     double sinceRewarded_ = 0;
+    double playCounted_ = 0; // play seconds not yet in the store
     std::vector<Sub> completed_;
     std::vector<Sub> skipped_;
     std::vector<bool> pending_; // queued notifications: true completed, false skipped
     std::vector<std::string> history_;
+    std::string rewardOffer_;
 };
 
 } // namespace hr

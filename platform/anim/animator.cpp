@@ -28,6 +28,7 @@ void describe(RecordBuilder<AnimTransition>& r)
     r.field("to", &AnimTransition::to);
     r.field("trigger", &AnimTransition::trigger);
     r.field("boolTrue", &AnimTransition::boolTrue);
+    r.field("boolSet", &AnimTransition::boolSet);
     r.field("atEnd", &AnimTransition::atEnd);
 }
 
@@ -37,7 +38,11 @@ void Animator::onDetach() { ComponentList<Animator>::remove(this); }
 
 void Animator::setTrigger(std::string_view name) { triggers_[std::string(name)] = true; }
 void Animator::resetTrigger(std::string_view name) { triggers_[std::string(name)] = false; }
-void Animator::setBool(std::string_view name, bool value) { bools_[std::string(name)] = value; }
+void Animator::setBool(std::string_view name, bool value)
+{
+    bools_[std::string(name)] = value;
+    boolsSwitchedOn_[std::string(name)] = value; // setting an already true one counts again
+}
 
 bool Animator::getBool(std::string_view name) const
 {
@@ -87,7 +92,10 @@ void Animator::evaluate(double dt)
         bool take = false;
         if (!tr.trigger.empty())
             take = triggerSet(tr.trigger);
-        else if (!tr.boolTrue.empty())
+        else if (!tr.boolSet.empty()) {
+            auto it = boolsSwitchedOn_.find(tr.boolSet);
+            take = it != boolsSwitchedOn_.end() && it->second;
+        } else if (!tr.boolTrue.empty())
             take = getBool(tr.boolTrue);
         else if (tr.atEnd)
             take = clip && !clip->loop && stateTime_ >= clip->length;
@@ -95,6 +103,8 @@ void Animator::evaluate(double dt)
             continue;
         if (!tr.trigger.empty())
             triggers_[tr.trigger] = false;
+        if (!tr.boolSet.empty())
+            boolsSwitchedOn_[tr.boolSet] = false;
         state_ = tr.to;
         stateTime_ = 0;
         clip = nullptr;

@@ -32,12 +32,16 @@ struct AnimClip {
 void describe(RecordBuilder<AnimClip>& r);
 
 // A transition from `from` ("any" for every state) to `to` when a condition holds: a trigger
-// (consumed by the transition that takes it), a boolean parameter true, or the clip's end.
+// (consumed by the transition that takes it), a boolean parameter true, a boolean parameter
+// set to true since a transition last took that setting, or the clip's end.
+// `boolSet` lets a parameter that is only ever switched on start a one-shot state once per
+// switching: the parameter keeps its value, the transition consumes the switching alone.
 struct AnimTransition {
     std::string from;
     std::string to;
     std::string trigger;
     std::string boolTrue;
+    std::string boolSet;
     bool atEnd = false;
 };
 void describe(RecordBuilder<AnimTransition>& r);
@@ -67,6 +71,7 @@ public:
 private:
     std::map<std::string, bool, std::less<>> bools_;
     std::map<std::string, bool, std::less<>> triggers_;
+    std::map<std::string, bool, std::less<>> boolsSwitchedOn_; // set true, not yet taken by `boolSet`
     std::string state_;
     float stateTime_ = 0;
 };

@@ -15,6 +15,7 @@
 #include "platform/app/window_run.h"
 #include "platform/core/log.h"
 #include "platform/core/prefs.h"
+#include "platform/present/sound_recording.h"
 #include "platform/present/sound_service.h"
 #include "platform/render/window.h"
 #include "platform/store/pref_store.h"
@@ -124,6 +125,14 @@ int runApp(const std::vector<std::string>& args)
         return 2;
     }
 
+    // A player's run with nowhere to show the window would play unseen: say so instead (before
+    // the player's store is touched). A script runs anyway, offscreen where there is no display.
+    if (!opt.headless && opt.script.empty() && !gfx::displayAvailable()) {
+        std::fprintf(stderr, "hitroom: there is no display to show the window on (run with --headless, or set "
+                             "SDL_VIDEODRIVER to choose a video driver)\n");
+        return 4;
+    }
+
     std::ofstream logFile;
     if (!opt.log.empty()) {
         logFile.open(opt.log, std::ios::binary | std::ios::trunc);
@@ -140,7 +149,8 @@ int runApp(const std::vector<std::string>& args)
     std::unique_ptr<TempStorePath> temp;
     std::string storePath = opt.prefs;
     if (storePath.empty()) {
-        if (opt.headless) {
+        // A script, headless or in the window, never touches the player's own progress.
+        if (opt.headless || !opt.script.empty()) {
             temp = std::make_unique<TempStorePath>();
             storePath = temp->path;
         } else {
@@ -168,13 +178,22 @@ int runApp(const std::vector<std::string>& args)
     int code = 0;
     {
         // Sound in both builds; a headless run stays off the audio device unless told otherwise.
-        present::SoundService sound(opt.headless ? present::headlessWantsAudio() : true);
+        audio::MixerOptions mo;
+        mo.openDevice = opt.headless ? present::headlessWantsAudio() : true;
+        mo.offline = !opt.audioOut.empty();
+        present::SoundService sound(mo);
         EngineOptions eo;
         eo.seed = opt.seed;
         eo.width = opt.width;
         eo.height = opt.height;
         Engine engine(eo);
         AdService::instance().reset();
+        present::SoundRecorder* recorder = nullptr;
+        if (mo.offline) {
+            auto r = std::make_unique<present::SoundRecorder>(sound.mixer());
+            recorder = r.get();
+            engine.addSystem(std::move(r));
+        }
         if (opt.headless) {
             if (!engine.loadScene(opt.scene))
                 code = 3;
@@ -190,6 +209,14 @@ int runApp(const std::vector<std::string>& args)
                 }
             }
             engine.world().broadcastQuit();
+            if (recorder) {
+                recorder->catchUp();
+                if (!recorder->write(opt.audioOut)) {
+                    std::fprintf(stderr, "hitroom: cannot write the sound \"%s\"\n", opt.audioOut.c_str());
+                    if (code == 0)
+                        code = 2;
+                }
+            }
         } else {
             code = runWindow(engine, opt, commands);
         }

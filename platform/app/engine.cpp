@@ -8,6 +8,7 @@
 #include "platform/core/content.h"
 #include "platform/core/prefs.h"
 #include "platform/core/random.h"
+#include "platform/input/back.h"
 #include "platform/input/input_system.h"
 #include "platform/view/screen.h"
 
@@ -52,6 +53,11 @@ Engine::Engine(const EngineOptions& options)
     for (auto& [order, install] : installers())
         install(*this, options);
     addSystem(std::make_unique<AdDelivery>());
+    // An ad being shown covers the game: the back key is the ad's (the window's card closes it).
+    input::setBackCover([] {
+        const AdService& ads = AdService::instance();
+        return ads.fullscreenShowing() || ads.rewardedShowing() || ads.ratingShowing();
+    });
     addSystem(std::make_unique<AnimationSystem>());
 }
 

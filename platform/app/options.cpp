@@ -46,7 +46,7 @@ std::string usageText()
 {
     return R"(usage:
   hitroom --headless [--scene NAME] [--script FILE] [--seed N] [--prefs PATH]
-          [--size WxH] [--frame-step SECONDS] [--log FILE]
+          [--size WxH] [--frame-step SECONDS] [--log FILE] [--audio-out FILE]
   hitroom [--scene NAME] [--script FILE] [--seed N] [--prefs PATH] [--size WxH]
           [--fullscreen] [--screenshot FILE] [--record FILE] [--ads on|off]
   hitroom --help | --version
@@ -56,10 +56,13 @@ options:
   --scene NAME          start scene: boot (default), charSelect, game, preview
   --script FILE         run a script of timed inputs and queries (commands below)
   --seed N              seed of the game's random numbers (default 1)
-  --prefs PATH          the saved-progress store to use (headless default: a fresh temporary one)
+  --prefs PATH          the saved-progress store to use; without it a headless run and a
+                        window run with --script use a fresh temporary one, and a window run
+                        without --script (played by hand, recorded or not) the player's own
   --size WxH            window or screen size in pixels (default 1280x720)
   --frame-step SECONDS  length of a headless frame (default 1/60)
   --log FILE            debug-log lines go to FILE instead of standard output
+  --audio-out FILE      headless: mix the run's sound, at its frame pace, into a WAV file
   --fullscreen          full screen window
   --screenshot FILE     write a PNG of the last frame (or at a script's screenshot step)
   --record FILE         record this session's inputs as a replayable script
@@ -106,7 +109,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         else if (a == "--fullscreen")
             o.fullscreen = true;
         else if (a == "--scene" || a == "--script" || a == "--seed" || a == "--prefs" || a == "--size" ||
-                 a == "--frame-step" || a == "--log" || a == "--screenshot" || a == "--record" || a == "--ads") {
+                 a == "--frame-step" || a == "--log" || a == "--screenshot" || a == "--record" || a == "--ads" ||
+                 a == "--audio-out") {
             auto v = value(i, a);
             if (!v)
                 return std::nullopt;
@@ -122,6 +126,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 o.screenshot = *v;
             else if (a == "--record")
                 o.record = *v;
+            else if (a == "--audio-out")
+                o.audioOut = *v;
             else if (a == "--seed") {
                 if (!parseUnsigned(*v, o.seed)) {
                     error = "--seed needs a whole number, not \"" + *v + "\"";
@@ -157,6 +163,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     }
     if (o.headless && !o.screenshot.empty()) {
         error = "--screenshot needs a window: a headless run draws no frame to take";
+        return std::nullopt;
+    }
+    if (!o.audioOut.empty() && !o.headless && !o.help && !o.version) {
+        error = "--audio-out needs --headless";
         return std::nullopt;
     }
     return o;

@@ -25,6 +25,7 @@ struct Options {
     std::string screenshot;
     std::string record;
     bool ads = true;
+    std::string audioOut; // headless: the run's sound as a WAV file
 };
 
 // Parses argv; on a usage error returns nothing and sets `error` to a one-line message.

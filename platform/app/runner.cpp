@@ -111,6 +111,17 @@ glm::vec2 ScriptRunner::toScreen(const ScriptCommand&, double x, double y)
     return {float(x), float(double(screen::height()) - y)};
 }
 
+glm::vec3 ScriptRunner::screenPoint(const ScriptCommand& c, const GameObject& o)
+{
+    // An interface element is placed on the screen by its canvas, not seen through the camera.
+    if (glm::vec2 p; ui::elementScreenPoint(o, p))
+        return {p, 1.0f};
+    Handle<Camera> cam = Camera::main();
+    if (!cam)
+        scriptError(c, "no main camera");
+    return cam->worldToScreenPoint(o.position());
+}
+
 void ScriptRunner::expectFailed(const ScriptCommand& c, const std::string& what, const std::string& found)
 {
     throw Failure{1, "expect failed: " + std::to_string(c.line) + ": " + what + " (found " + found + ")"};
@@ -148,11 +159,7 @@ void ScriptRunner::execute(const ScriptCommand& c)
         if (c.name == "tap") {
             p = toScreen(c, number(a[0]), number(a[1]));
         } else if (c.name == "tap-at") {
-            GameObject& o = object(c, a[0]);
-            Handle<Camera> cam = Camera::main();
-            if (!cam)
-                scriptError(c, "no main camera");
-            const glm::vec3 s = cam->worldToScreenPoint(o.position());
+            const glm::vec3 s = screenPoint(c, object(c, a[0]));
             if (s.z <= 0 || s.x < 0 || s.y < 0 || s.x > float(screen::width()) || s.y > float(screen::height()))
                 scriptError(c, a[0] + " is behind the camera or off screen");
             p = glm::vec2(s);
@@ -277,11 +284,7 @@ void ScriptRunner::execute(const ScriptCommand& c)
         } else if (what == "local") {
             out_("local " + a[1] + " = " + formatVec3(object(c, a[1]).localPosition()));
         } else if (what == "screen") {
-            GameObject& o = object(c, a[1]);
-            Handle<Camera> cam = Camera::main();
-            if (!cam)
-                scriptError(c, "no main camera");
-            const glm::vec3 s = cam->worldToScreenPoint(o.position());
+            const glm::vec3 s = screenPoint(c, object(c, a[1]));
             out_("screen " + a[1] + " = " + std::to_string(std::lround(s.x)) + " " +
                  std::to_string(std::lround(double(screen::height()) - s.y)));
         } else if (what == "count") {

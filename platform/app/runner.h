@@ -46,6 +46,9 @@ private:
     void frame(double dt);
     GameObject& object(const ScriptCommand& c, const std::string& path);
     glm::vec2 toScreen(const ScriptCommand& c, double x, double y);
+    // The screen point (origin bottom-left; z the depth, positive in front) of an object: an
+    // interface element's place on its canvas, or a world position through the main camera.
+    glm::vec3 screenPoint(const ScriptCommand& c, const GameObject& o);
     void expectFailed(const ScriptCommand& c, const std::string& what, const std::string& found);
 
     Engine& engine_;

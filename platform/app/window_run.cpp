@@ -1,6 +1,7 @@
 #include "platform/app/window_run.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/device/vibration.h"
+#include "platform/input/back.h"
 #include "platform/input/input.h"
 #include "platform/input/input_system.h"
 #include "platform/present/imgui_backend.h"
@@ -63,6 +65,7 @@ public:
     ~Session()
     {
         imgui::setBackend(nullptr);
+        input::setQuitQuestion(nullptr);
         if (presenter_)
             world_.removeSystem(presenter_.get());
         backend_.reset();
@@ -107,6 +110,7 @@ public:
             imgui::setBackend(backend_.get());
         }
         device::setVibrationHandler([] { gfx::vibrate(); });
+        input::setQuitQuestion([this] { presenter_->overlay().askQuit(); });
 
         // A scripted run answers as the headless one does: no ad comes unless the script says so.
         AdSettings ads;
@@ -133,13 +137,15 @@ public:
             dt = std::clamp(dt, 0.0, kLongestFrame);
             last = start;
 
+            // Before the provider's tick, which counts play into its keys.
+            std::array<int, std::size(AdService::kKeys)> providerKeys{};
+            for (std::size_t i = 0; i < providerKeys.size(); ++i)
+                providerKeys[i] = Prefs::getInt(AdService::kKeys[i]);
             betweenFrames();
             const std::size_t shownBefore = AdService::instance().history().size();
-            const int lastFullscreen = Prefs::getInt(AdService::kLastFullscreenKey);
-            const int lastRating = Prefs::getInt(AdService::kLastRatingKey);
             world_.frame(dt);
             recorder_.step(dt);
-            noteAdsAfterFrame(shownBefore, lastFullscreen, lastRating);
+            noteAdsAfterFrame(shownBefore, providerKeys);
             recoverFromFailedScene();
 
             if (first && reportFirst) {
@@ -271,7 +277,7 @@ private:
         guard_.wentBack(world_.scenesLoaded(), world_.failedLoads(), Time::real());
     }
 
-    void noteAdsAfterFrame(std::size_t historyBefore, int lastFullscreen, int lastRating)
+    void noteAdsAfterFrame(std::size_t historyBefore, const std::array<int, std::size(AdService::kKeys)>& keysBefore)
     {
         const auto& h = AdService::instance().history();
         for (std::size_t i = historyBefore; i < h.size(); ++i) {
@@ -281,9 +287,8 @@ private:
                 replayReady_[1] = false;
         }
         // The provider's own throttling keys, so the replay's store matches.
-        for (auto [key, before] : {std::pair{AdService::kLastFullscreenKey, lastFullscreen},
-                                   std::pair{AdService::kLastRatingKey, lastRating}})
-            if (Prefs::hasKey(key) && Prefs::getInt(key) != before)
+        for (std::size_t i = 0; i < keysBefore.size(); ++i)
+            if (const char* key = AdService::kKeys[i]; Prefs::hasKey(key) && Prefs::getInt(key) != keysBefore[i])
                 recorder_.command(std::string("set pref ") + key + " " + std::to_string(Prefs::getInt(key)));
     }
 
@@ -343,24 +348,6 @@ private:
         }
     }
 
-    // Escape or the Android Back key.
-    void back()
-    {
-        present::Overlay& overlay = presenter_->overlay();
-        if (overlay.back()) {
-            recordOverlay();
-            return;
-        }
-        if (world_.sceneName() == "game") {
-            if (Handle<GameObject> gm = world_.findWithTag("gameManage")) {
-                recorder_.command("call " + present::Recorder::word(world_.pathOf(gm.get())) + " btnCharSelect");
-                world_.sendMessage(*gm, "btnCharSelect");
-            }
-            return;
-        }
-        overlay.askQuit();
-    }
-
     void pump(bool takeInput)
     {
         window_.pumpEvents([&](const SDL_Event& e) {
@@ -399,8 +386,13 @@ private:
         if (e.kind == RawEvent::keyDown) {
             if (e.key == "f12")
                 screenshotWanted_ = true;
-            if (e.key == "escape" || e.key == "ac back")
-                back();
+            // A card takes the back key as it takes the pointer; otherwise the key goes to the
+            // game's back action like any key, so a replay of it does the same.
+            if (input::isBackKey(e.key) && overlay.modal()) {
+                overlay.back();
+                recordOverlay();
+                return;
+            }
         }
         toGame(e);
     }

@@ -7,6 +7,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace hr::audio {
@@ -14,16 +15,13 @@ namespace {
 
 Mixer* active = nullptr; // the mixer whose device is open (SDL_mixer has one device)
 
+// A stopped sound fades out over this long, and a loop fades in, so neither starts or ends
+// with a click (one-shot clips fade their own ends).
+constexpr double kDeclick = 0.005;
+
 } // namespace
 
 Mixer::~Mixer() { close(); }
-
-void Mixer::channelDone(int channel)
-{
-    // Runs on the audio thread or inside a halt call: only an atomic store here.
-    if (active && active->owner_ && channel >= 0 && channel < active->channels_)
-        active->owner_[static_cast<std::size_t>(channel)].store(0);
-}
 
 bool Mixer::open(const MixerOptions& options)
 {
@@ -31,6 +29,14 @@ bool Mixer::open(const MixerOptions& options)
     for (std::string_view path : clips::all)
         if (auto c = synthesize(path))
             add(path, std::move(*c));
+    const auto voices = static_cast<std::size_t>(std::max(options.channels, 1));
+    if (options.offline) {
+        rate_ = options.frequency > 0 ? options.frequency : synthRate;
+        voices_.assign(voices, {});
+        limiter_.reset(rate_, mixCeiling, 0.003f, 0.25f);
+        offline_ = true;
+        return true;
+    }
     if (!options.openDevice)
         return false;
     if (active) {
@@ -54,61 +60,125 @@ bool Mixer::open(const MixerOptions& options)
     int rate = 0, chans = 0;
     Uint16 format = 0;
     Mix_QuerySpec(&rate, &format, &chans);
-    deviceRate_ = rate;
-    deviceFormat_ = format;
-    deviceChannels_ = chans;
-    channels_ = Mix_AllocateChannels(std::max(options.channels, 1));
-    owner_ = std::make_unique<std::atomic<std::uint64_t>[]>(static_cast<std::size_t>(channels_));
-    channelVolume_.assign(static_cast<std::size_t>(channels_), 1.0f);
-    device_ = true;
+    {
+        std::lock_guard g(lock_);
+        rate_ = rate > 0 ? rate : synthRate;
+        deviceFormat_ = format;
+        deviceChannels_ = std::max(chans, 1);
+        voices_.assign(voices, {});
+        limiter_.reset(rate_, mixCeiling, 0.003f, 0.25f);
+        device_ = true;
+    }
     active = this;
-    Mix_ChannelFinished(&Mixer::channelDone);
-    for (Entry& e : clips_)
-        prepare(e);
+    // SDL_mixer's own channels stay unused: the whole buffer is written after its mixing.
+    Mix_SetPostMix(&Mixer::deviceFeed, this);
     return true;
 }
 
 void Mixer::close()
 {
     if (device_) {
-        Mix_HaltChannel(-1);
-        Mix_ChannelFinished(nullptr);
-        for (Entry& e : clips_)
-            if (e.chunk)
-                Mix_FreeChunk(static_cast<Mix_Chunk*>(e.chunk));
+        Mix_SetPostMix(nullptr, nullptr);
         Mix_CloseAudio();
         if (active == this)
             active = nullptr;
     }
     if (ownsAudio_)
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    ownsAudio_ = device_ = paused_ = false;
-    channels_ = 0;
-    owner_.reset();
+    std::lock_guard g(lock_);
+    ownsAudio_ = device_ = offline_ = false;
+    paused_ = false;
+    voices_.clear();
     clips_.clear();
     byPath_.clear();
+    mixed_ = 0;
 }
 
-void Mixer::prepare(Entry& e)
+void Mixer::deviceFeed(void* self, std::uint8_t* stream, int len)
 {
-    if (!device_)
+    auto& m = *static_cast<Mixer*>(self);
+    const int bytes = SDL_AUDIO_BITSIZE(m.deviceFormat_) / 8;
+    if (bytes <= 0 || len <= 0)
         return;
-    if (e.chunk)
-        Mix_FreeChunk(static_cast<Mix_Chunk*>(e.chunk));
-    e.chunk = nullptr;
-    // Convert mono float at the synthesis rate to whatever the device took.
-    SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, e.clip.sampleRate, deviceFormat_, static_cast<Uint8>(deviceChannels_), deviceRate_) < 0)
+    const int frames = len / (bytes * m.deviceChannels_);
+    if (m.scratch_.size() < static_cast<std::size_t>(frames))
+        m.scratch_.resize(static_cast<std::size_t>(frames));
+    m.render(m.scratch_.data(), frames);
+    const int ch = m.deviceChannels_;
+    if (m.deviceFormat_ == AUDIO_S16SYS) {
+        auto* out = reinterpret_cast<Sint16*>(stream);
+        for (int i = 0; i < frames; ++i) {
+            const auto v = static_cast<Sint16>(std::lround(m.scratch_[static_cast<std::size_t>(i)] * 32767.0f));
+            for (int c = 0; c < ch; ++c)
+                out[i * ch + c] = v;
+        }
+    } else if (m.deviceFormat_ == AUDIO_F32SYS) {
+        auto* out = reinterpret_cast<float*>(stream);
+        for (int i = 0; i < frames; ++i)
+            for (int c = 0; c < ch; ++c)
+                out[i * ch + c] = m.scratch_[static_cast<std::size_t>(i)];
+    } else {
+        std::memset(stream, 0, static_cast<std::size_t>(len)); // a format this mixer does not write
+    }
+}
+
+void Mixer::render(float* out, int frames)
+{
+    std::lock_guard g(lock_);
+    renderLocked(out, frames);
+}
+
+void Mixer::renderLocked(float* out, int frames)
+{
+    std::fill(out, out + frames, 0.0f);
+    if (frames <= 0 || paused_)
         return;
-    auto bytes = static_cast<int>(e.clip.samples.size() * sizeof(float));
-    e.deviceData.assign(static_cast<std::size_t>(bytes) * static_cast<std::size_t>(std::max(cvt.len_mult, 1)), 0);
-    std::memcpy(e.deviceData.data(), e.clip.samples.data(), static_cast<std::size_t>(bytes));
-    cvt.buf = e.deviceData.data();
-    cvt.len = bytes;
-    if (cvt.needed && SDL_ConvertAudio(&cvt) != 0)
-        return;
-    e.deviceData.resize(static_cast<std::size_t>(cvt.needed ? cvt.len_cvt : bytes));
-    e.chunk = Mix_QuickLoad_RAW(e.deviceData.data(), static_cast<Uint32>(e.deviceData.size()));
+    for (Voice& v : voices_) {
+        if (!v.active)
+            continue;
+        const std::vector<float>& s = clips_[static_cast<std::size_t>(v.clip)].clip.samples;
+        const double length = static_cast<double>(s.size());
+        int i = 0;
+        if (v.wait > 0) {
+            const long long skip = std::min<long long>(v.wait, frames);
+            v.wait -= skip;
+            i = static_cast<int>(skip);
+        }
+        const auto declick = static_cast<long long>(kDeclick * rate_) + 1;
+        for (; i < frames && v.active; ++i) {
+            // Linear interpolation between neighbours: pitch and device rate need not match the clip's.
+            const auto k = static_cast<std::size_t>(v.pos);
+            const float frac = static_cast<float>(v.pos - static_cast<double>(k));
+            const float a = s[k];
+            const float b = k + 1 < s.size() ? s[k + 1] : (v.loops != 0 ? s[0] : 0.0f);
+            float g = v.gain;
+            if (v.loops != 0 && v.played < declick)
+                g *= static_cast<float>(v.played) / static_cast<float>(declick);
+            if (v.release > 0) {
+                g *= static_cast<float>(v.release) / static_cast<float>(declick);
+                if (--v.release == 0)
+                    v.active = false;
+            }
+            ++v.played;
+            out[i] += (a + (b - a) * frac) * g;
+            v.pos += v.step;
+            if (v.pos >= length) {
+                if (v.loops == 0) {
+                    v.active = false;
+                } else {
+                    v.pos = std::fmod(v.pos, length);
+                    if (v.loops > 0)
+                        --v.loops;
+                }
+            }
+        }
+    }
+    const bool silent = muted_;
+    for (int i = 0; i < frames; ++i) {
+        const float y = limiter_.run(out[i] * mixGain);
+        out[i] = silent ? 0.0f : y;
+    }
+    mixed_ += frames;
 }
 
 ClipId Mixer::find(std::string_view path) const
@@ -130,90 +200,96 @@ std::string_view Mixer::path(ClipId id) const
 
 ClipId Mixer::add(std::string_view path, Clip clip)
 {
+    std::lock_guard g(lock_);
     ClipId id = find(path);
     if (id < 0) {
         id = static_cast<ClipId>(clips_.size());
-        clips_.push_back({std::string(path), {}, {}, nullptr});
+        clips_.push_back({std::string(path), {}});
         byPath_.emplace(std::string(path), id);
-    } else if (device_) {
-        // The old chunk may be playing: stop its channels before its data goes.
-        for (int ch = 0; ch < channels_; ++ch)
-            if (Mix_GetChunk(ch) == clips_[static_cast<std::size_t>(id)].chunk)
-                Mix_HaltChannel(ch);
     }
+    // Whatever plays the old samples stops before they go.
+    for (Voice& v : voices_)
+        if (v.active && v.clip == id)
+            v.active = false;
     clips_[static_cast<std::size_t>(id)].clip = std::move(clip);
-    prepare(clips_[static_cast<std::size_t>(id)]);
     return id;
 }
 
-int Mixer::play(ClipId id, float volume, int loops, std::uint64_t owner)
+int Mixer::play(ClipId id, float volume, int loops, std::uint64_t owner, float pitch, double delay)
 {
-    if (!device_ || id < 0 || static_cast<std::size_t>(id) >= clips_.size())
+    if (!hasDevice() || id < 0 || static_cast<std::size_t>(id) >= clips_.size())
         return -1;
-    auto* chunk = static_cast<Mix_Chunk*>(clips_[static_cast<std::size_t>(id)].chunk);
-    if (!chunk)
+    const Clip& c = clips_[static_cast<std::size_t>(id)].clip;
+    if (c.samples.empty() || c.sampleRate <= 0)
         return -1;
-    int channel = Mix_PlayChannel(-1, chunk, loops);
-    if (channel < 0) {
-        // All busy: the sound started longest ago gives way.
-        int oldest = Mix_GroupOldest(-1);
-        if (oldest >= 0) {
-            Mix_HaltChannel(oldest);
-            channel = Mix_PlayChannel(oldest, chunk, loops);
-        }
-    }
-    if (channel < 0)
+    std::lock_guard g(lock_);
+    if (voices_.empty())
         return -1;
-    owner_[static_cast<std::size_t>(channel)].store(owner);
-    channelVolume_[static_cast<std::size_t>(channel)] = std::clamp(volume, 0.0f, 1.0f);
-    Mix_Volume(channel, muted_ ? 0 : static_cast<int>(channelVolume_[static_cast<std::size_t>(channel)] * MIX_MAX_VOLUME));
-    if (paused_)
-        Mix_Pause(channel);
-    return channel;
+    // A free voice, else one fading out, else the one started longest ago gives way.
+    auto it = std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.active; });
+    if (it == voices_.end())
+        it = std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.release > 0; });
+    if (it == voices_.end())
+        it = std::min_element(voices_.begin(), voices_.end(), [](const Voice& a, const Voice& b) { return a.started < b.started; });
+    Voice& v = *it;
+    v.clip = id;
+    v.pos = 0;
+    v.step = static_cast<double>(c.sampleRate) / rate_ * std::clamp(pitch, 0.1f, 8.0f);
+    v.gain = std::clamp(volume, 0.0f, 1.0f);
+    v.loops = loops;
+    v.wait = delay > 0 ? std::llround(delay * rate_) : 0;
+    v.played = v.release = 0;
+    v.owner = owner;
+    v.started = ++starts_;
+    v.active = true;
+    return static_cast<int>(it - voices_.begin());
+}
+
+void Mixer::release(Voice& v)
+{
+    // Gone for its owner at once; heard fading for a few milliseconds more if it had begun.
+    v.owner = 0;
+    if (!v.active || v.release > 0)
+        return;
+    if (v.wait > 0 || v.played == 0)
+        v.active = false;
+    else
+        v.release = static_cast<long long>(kDeclick * rate_) + 1;
 }
 
 void Mixer::stop(int channel, std::uint64_t owner)
 {
-    if (playing(channel, owner))
-        Mix_HaltChannel(channel);
+    std::lock_guard g(lock_);
+    if (channel >= 0 && channel < channels() && owner != 0 && voices_[static_cast<std::size_t>(channel)].owner == owner)
+        release(voices_[static_cast<std::size_t>(channel)]);
 }
 
 bool Mixer::playing(int channel, std::uint64_t owner) const
 {
-    if (!device_ || channel < 0 || channel >= channels_ || owner == 0)
+    std::lock_guard g(lock_);
+    if (channel < 0 || channel >= channels() || owner == 0)
         return false;
-    return owner_[static_cast<std::size_t>(channel)].load() == owner && Mix_Playing(channel);
+    const Voice& v = voices_[static_cast<std::size_t>(channel)];
+    return v.sounding() && v.owner == owner;
 }
 
 void Mixer::stopAll()
 {
-    if (device_)
-        Mix_HaltChannel(-1);
+    std::lock_guard g(lock_);
+    for (Voice& v : voices_)
+        release(v);
 }
 
-int Mixer::playingCount() const { return device_ ? Mix_Playing(-1) : 0; }
-
-void Mixer::setMuted(bool muted)
+int Mixer::playingCount() const
 {
-    muted_ = muted;
-    if (!device_)
-        return;
-    for (int ch = 0; ch < channels_; ++ch)
-        Mix_Volume(ch, muted ? 0 : static_cast<int>(channelVolume_[static_cast<std::size_t>(ch)] * MIX_MAX_VOLUME));
+    std::lock_guard g(lock_);
+    return static_cast<int>(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.sounding(); }));
 }
 
-void Mixer::pauseAll()
-{
-    paused_ = true;
-    if (device_)
-        Mix_Pause(-1);
-}
+void Mixer::setMuted(bool muted) { muted_ = muted; }
 
-void Mixer::resumeAll()
-{
-    paused_ = false;
-    if (device_)
-        Mix_Resume(-1);
-}
+void Mixer::pauseAll() { paused_ = true; }
+
+void Mixer::resumeAll() { paused_ = false; }
 
 } // namespace hr::audio

@@ -1,11 +1,15 @@
-// Plays the synthesised clips on a channel-based mixer (SDL2_mixer). With no audio device the
-// mixer is silent and every call is harmless: the game never fails for want of sound.
+// Plays the synthesised clips: the game's own voice mixer in floating point, behind a peak
+// limiter, fed to the audio device through SDL2_mixer. With no audio device the mixer is silent
+// and every call is harmless: the game never fails for want of sound. An offline mixer has no
+// device either, but mixes for whoever asks (a recording of a headless run, tests), through the
+// same code the device's thread runs.
 #pragma once
+#include "platform/audio/limiter.h"
 #include "platform/audio/synth.h"
 
 #include <atomic>
 #include <cstdint>
-#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -19,7 +23,14 @@ struct MixerOptions {
     int channels = 32; // enough that rapid fire does not cut every other sound off
     int frequency = 44100;
     bool openDevice = true; // false: clips only, silence (tests, headless runs)
+    bool offline = false;   // no device, but voices play as render() is called
 };
+
+// How loud the mix is before the limiter: every voice is scaled by this, so that a few sounds
+// at once sit well below full scale and only real pile-ups reach the limiter.
+inline constexpr float mixGain = 0.42f;
+// The limiter's ceiling: about -1.5 dBFS.
+inline constexpr float mixCeiling = 0.84f;
 
 class Mixer {
 public:
@@ -28,11 +39,14 @@ public:
     Mixer(const Mixer&) = delete;
     Mixer& operator=(const Mixer&) = delete;
 
-    // Makes every clip of clips.h and opens the device; true when a device is playing.
+    // Makes every clip of clips.h and opens the device; true when sounds are mixed (a device
+    // plays, or the mixer is offline).
     bool open(const MixerOptions& options = {});
     void close();
-    bool hasDevice() const { return device_; }
-    int channels() const { return channels_; }
+    bool hasDevice() const { return device_ || offline_; }
+    bool offline() const { return offline_; }
+    int channels() const { return static_cast<int>(voices_.size()); }
+    int rate() const { return rate_; }
 
     bool exists(std::string_view path) const { return find(path) >= 0; }
     ClipId find(std::string_view path) const;
@@ -41,11 +55,12 @@ public:
     // Adds a clip of the game's own under a path (replacing one already there).
     ClipId add(std::string_view path, Clip clip);
 
-    // Plays on a free channel (the oldest sound gives way when all are busy). Returns the
-    // channel, or -1 when silent or the clip is unknown. loops: -1 for ever.
-    int play(ClipId id, float volume = 1.0f, int loops = 0, std::uint64_t owner = 0);
+    // Plays on a free voice (the sound started longest ago gives way when all are busy).
+    // Returns the voice, or -1 when silent or the clip is unknown. loops: -1 for ever; pitch
+    // scales the playback speed; delay holds the start back by that many seconds of mixing.
+    int play(ClipId id, float volume = 1.0f, int loops = 0, std::uint64_t owner = 0, float pitch = 1.0f, double delay = 0.0);
     int play(std::string_view path, float volume = 1.0f) { return play(find(path), volume); }
-    // Owner-checked control of one channel, so a stale handle never touches another sound.
+    // Owner-checked control of one voice, so a stale handle never touches another sound.
     void stop(int channel, std::uint64_t owner);
     bool playing(int channel, std::uint64_t owner) const;
     void stopAll();
@@ -61,25 +76,48 @@ public:
 
     std::uint64_t newOwner() { return ++owners_; }
 
+    // Mixes the next `frames` mono samples, in [-mixCeiling, mixCeiling], advancing every voice.
+    // The device's thread calls it; an offline mixer's owner calls it to make its sound.
+    void render(float* out, int frames);
+    // Seconds of sound mixed since the mixer opened (the clock that delays count in).
+    double clock() const { return static_cast<double>(mixed_.load()) / rate_; }
+    // Samples by which the limiter delays what it is given.
+    std::size_t latency() const { return limiter_.latency(); }
+
 private:
     struct Entry {
         std::string path;
         Clip clip;
-        std::vector<std::uint8_t> deviceData; // the clip converted to the device's format
-        void* chunk = nullptr;                // Mix_Chunk over deviceData
     };
-    void prepare(Entry& e);
-    static void channelDone(int channel);
+    struct Voice {
+        ClipId clip = -1;
+        double pos = 0, step = 1;
+        float gain = 1;
+        int loops = 0;
+        long long wait = 0;    // samples before it starts
+        long long played = 0;  // samples played so far
+        long long release = 0; // samples left of the fade after a stop (it has no owner then)
+        std::uint64_t owner = 0, started = 0;
+        bool active = false;
+        bool sounding() const { return active && release == 0; }
+    };
+    void release(Voice& v);
+    static void deviceFeed(void* mixer, std::uint8_t* stream, int len);
+    void renderLocked(float* out, int frames);
 
     std::vector<Entry> clips_;
     std::unordered_map<std::string, ClipId> byPath_;
-    bool device_ = false, muted_ = false, paused_ = false, ownsAudio_ = false;
-    int channels_ = 0;
-    int deviceRate_ = 0, deviceChannels_ = 0;
+    std::vector<Voice> voices_;
+    Limiter limiter_;
+    mutable std::mutex lock_; // between the game's thread and the device's
+    std::vector<float> scratch_;
+    std::atomic<long long> mixed_{0};
+    bool device_ = false, offline_ = false, ownsAudio_ = false;
+    std::atomic<bool> muted_{false}, paused_{false};
+    int rate_ = synthRate;
+    int deviceChannels_ = 0;
     std::uint16_t deviceFormat_ = 0;
-    std::unique_ptr<std::atomic<std::uint64_t>[]> owner_; // who started each channel's sound
-    std::uint64_t owners_ = 0;
-    std::vector<float> channelVolume_;
+    std::uint64_t owners_ = 0, starts_ = 0;
 };
 
 } // namespace hr::audio

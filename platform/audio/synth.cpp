@@ -130,6 +130,53 @@ Clip coinDing()
     return c;
 }
 
+// A single bright note, short enough that a quick run of them reads as coins rolling in.
+Clip coinTick()
+{
+    Clip c = render(0.2f, [&](float t) { return bellTone(t, 2093.0f, 16) + 0.4f * bellTone(t, 3136.0f, 22); });
+    finish(c.samples, 0.7f, synthRate);
+    return c;
+}
+
+Clip unlock()
+{
+    // A latch clacks open, then a rising fifth rings out: G5, D6, G6.
+    Noise n(71);
+    LowPass lp;
+    const float notes[3] = {783.99f, 1174.66f, 1567.98f};
+    Clip c = render(1.0f, [&](float t) {
+        float s = lp.run(n.next(), 2500, rate) * decay(t, 70) * 1.5f;
+        for (int i = 0; i < 3; ++i) {
+            float start = 0.06f + i * 0.11f;
+            if (t >= start)
+                s += bellTone(t - start, notes[i], i == 2 ? 3.0f : 7.0f) * (i == 2 ? 1.1f : 0.8f);
+        }
+        return s;
+    });
+    finish(c.samples, 0.7f, synthRate);
+    return c;
+}
+
+Clip reward()
+{
+    // A quick sparkling run up the pentatonic scale, landing on a held chord.
+    const float run[6] = {1046.5f, 1174.66f, 1318.51f, 1567.98f, 1760.0f, 2093.0f};
+    Clip c = render(1.2f, [&](float t) {
+        float s = 0;
+        for (int i = 0; i < 6; ++i) {
+            float start = i * 0.055f;
+            if (t >= start)
+                s += bellTone(t - start, run[i], 12.0f) * 0.7f;
+        }
+        const float chordAt = 6 * 0.055f;
+        if (t >= chordAt)
+            s += (bellTone(t - chordAt, 1046.5f, 2.5f) + bellTone(t - chordAt, 1318.51f, 2.5f) + bellTone(t - chordAt, 1567.98f, 2.5f)) * 0.6f;
+        return s;
+    });
+    finish(c.samples, 0.7f, synthRate);
+    return c;
+}
+
 Clip tankEngine()
 {
     // 1.2 s holds whole cycles of every tone, so the clip loops; it is rendered twice over and
@@ -193,19 +240,23 @@ const std::pair<std::string_view, Clip (*)()> recipes[] = {
     {clips::gunShot, [] { return shot(0.35f, 26, 120, 16, 7000, 1); }},
     {clips::shotgunShot, [] { return shot(0.6f, 12, 80, 9, 4500, 2); }},
     {clips::machineGunShot, [] { return shot(0.14f, 45, 170, 30, 8000, 3); }},
+    {clips::minigunShot, [] { return shot(0.1f, 70, 240, 45, 10000, 6); }},
     {clips::flameWhoosh, flame},
     {clips::laserBeam, laser},
     {clips::knifeThrow, knifeThrow},
     {clips::knifeHit, knifeHit},
     {clips::bodyHit, bodyHit},
     {clips::coinDing, coinDing},
+    {clips::coinTick, coinTick},
     {clips::tankEngine, tankEngine},
     {clips::tankShot, [] { return boom(0.9f, 60, 4); }},
     {clips::explosion, [] { return boom(1.4f, 45, 5); }},
     {clips::buttonDown, [] { return click(900, 0.08f, 0.55f); }},
     {clips::buttonUp, [] { return click(1250, 0.07f, 0.45f); }},
-    {clips::buttonHover, [] { return click(2000, 0.04f, 0.25f); }},
+    {clips::buttonHover, [] { return click(2000, 0.05f, 0.25f); }},
     {clips::purchase, purchase},
+    {clips::unlock, unlock},
+    {clips::reward, reward},
 };
 
 } // namespace

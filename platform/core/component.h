@@ -2,6 +2,7 @@
 // and the game's behaviours.
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "platform/core/entity.h"
 
@@ -36,6 +37,8 @@ public:
     virtual void onTransformChanged(bool /*own*/) {}
     // the content loader has written this component's fields and added it to its object.
     virtual void onLoaded() {}
+    // a message (an operation called by name on the object's behaviours) reached the object.
+    virtual void onMessage(std::string_view /*operation*/) {}
 
     bool isBehaviour() const { return isBehaviour_; }
     bool attached() const { return attached_; }

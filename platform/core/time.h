@@ -5,7 +5,10 @@ namespace hr {
 
 struct Clock {
     double game = 0;       // scaled seconds since the application started
-    double fixed = 0;      // the fixed-step clock
+    double fixed = 0;      // the fixed-step clock: fixedOrigin + fixedSteps * fixedStep
+    double fixedOrigin = 0;     // where the current step length began to count
+    long long fixedSteps = 0;   // steps of the current length since fixedOrigin
+    double fixedStepCounted = 0; // the step length fixedSteps counts
     double real = 0;       // unscaled seconds since the application started
     double frameDelta = 0; // game-time length of the current frame
     double realDelta = 0;  // real-time length of the current frame
@@ -31,6 +34,17 @@ double scale();
 void setScale(double scale);
 long long frame();
 bool paused();
+
+// "The first step past a stored moment": whether the clock now reads past `moment`, a time kept
+// in a float field (a shot's time plus its cooldown). A float keeps about seven digits, so a
+// moment that was meant to fall on a fixed-step boundary may be stored a hair below it, and a
+// plain comparison would let that very step pass it, one step early. The moment is therefore
+// read as the boundary when it lies within its own rounding of one (only the next step passes
+// it), and as itself otherwise; both sides are compared as doubles with the fixed steps' 1e-9
+// tolerance.
+bool past(float moment);
+// The same decision for any clock reading and fixed-step grid (origin + k * step).
+bool isPast(double now, float moment, double step, double origin = 0);
 } // namespace Time
 
 } // namespace hr

@@ -132,7 +132,14 @@ void World::frame(double realDelta)
 void World::runFixedStep()
 {
     Clock& c = engineClock();
-    c.fixed += c.fixedStep;
+    // The k-th step of a length reads origin + k * h exactly, not a sum that drifts with k.
+    if (c.fixedStepCounted != c.fixedStep) {
+        c.fixedOrigin = c.fixed;
+        c.fixedSteps = 0;
+        c.fixedStepCounted = c.fixedStep;
+    }
+    ++c.fixedSteps;
+    c.fixed = c.fixedOrigin + double(c.fixedSteps) * c.fixedStep;
     c.inFixedStep = true;
     startPending();
     forEachActiveBehaviour([this](Behaviour& b) {
@@ -732,8 +739,13 @@ void World::sendMessage(GameObject& object, std::string_view operation, const Ar
     const std::size_t n = object.components_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = object.components_[i].get();
-        if (!c->isBehaviour() || c->removalPending())
+        if (c->removalPending())
             continue;
+        if (!c->isBehaviour()) {
+            if (c->attached())
+                c->onMessage(operation);
+            continue;
+        }
         const TypeInfo* t = c->type();
         const OperationInfo* op = t ? t->operation(operation) : nullptr;
         if (op)
@@ -761,7 +773,7 @@ void World::endOfFrame()
         std::string name = std::exchange(pendingScene_, {});
         asyncScene_.clear();
         loadSceneNow(name);
-    } else if (!asyncScene_.empty() && engineClock().frame >= asyncDueFrame_) {
+    } else if (!asyncScene_.empty() && !asyncHeld_ && engineClock().frame >= asyncDueFrame_) {
         std::string name = std::exchange(asyncScene_, {});
         loadSceneNow(name);
     }
@@ -845,9 +857,10 @@ void World::freeObjects(const std::vector<GameObject*>& roots)
 // ---------------------------------------------------------------------------- scenes
 void World::loadScene(const std::string& name) { pendingScene_ = name; }
 
-void World::loadSceneAsync(const std::string& name)
+void World::loadSceneAsync(const std::string& name, bool activateWhenLoaded)
 {
     asyncScene_ = name;
+    asyncHeld_ = !activateWhenLoaded;
     asyncDueFrame_ = engineClock().frame + 1;
 }
 
@@ -905,6 +918,7 @@ Handle<GameObject> findWithTag(std::string_view tag) { return world().findWithTa
 std::vector<Handle<GameObject>> findAllWithTag(std::string_view tag) { return world().findAllWithTag(tag); }
 void sendMessage(GameObject& o, std::string_view op, const Arg& arg) { world().sendMessage(o, op, arg); }
 void loadScene(const std::string& name) { world().loadScene(name); }
-void loadSceneAsync(const std::string& name) { world().loadSceneAsync(name); }
+void loadSceneAsync(const std::string& name, bool activateWhenLoaded) { world().loadSceneAsync(name, activateWhenLoaded); }
+void allowSceneActivation() { world().allowSceneActivation(); }
 
 } // namespace hr

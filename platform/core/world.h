@@ -79,8 +79,12 @@ public:
     void setSceneBuilder(SceneBuilder b) { sceneBuilder_ = std::move(b); }
     // Replaces the current scene at the end of this frame.
     void loadScene(const std::string& name);
-    // Replaces the current scene at the end of the next frame.
-    void loadSceneAsync(const std::string& name);
+    // Replaces the current scene at the end of the next frame; a held load waits, loaded,
+    // until allowSceneActivation() lets it replace the scene (at the end of that frame at the
+    // earliest).
+    void loadSceneAsync(const std::string& name, bool activateWhenLoaded = true);
+    void allowSceneActivation() { asyncHeld_ = false; }
+    bool sceneActivationHeld() const { return !asyncScene_.empty() && asyncHeld_; }
     // Loads at once (start-up, tests). False when the scene cannot be built.
     bool loadSceneNow(const std::string& name);
     const std::string& sceneName() const { return sceneName_; }
@@ -187,6 +191,7 @@ private:
     std::string pendingScene_;
     std::string asyncScene_;
     long long asyncDueFrame_ = -1;
+    bool asyncHeld_ = false;
     long long scenesLoaded_ = 0;
     long long failedLoads_ = 0;
     World* previous_ = nullptr;
@@ -206,6 +211,7 @@ Handle<GameObject> findWithTag(std::string_view tag);
 std::vector<Handle<GameObject>> findAllWithTag(std::string_view tag);
 void sendMessage(GameObject& object, std::string_view operation, const Arg& arg = {});
 void loadScene(const std::string& name);
-void loadSceneAsync(const std::string& name);
+void loadSceneAsync(const std::string& name, bool activateWhenLoaded = true);
+void allowSceneActivation();
 
 } // namespace hr

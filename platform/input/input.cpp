@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/core/time.h"
+#include "platform/input/back.h"
 #include "platform/input/input_system.h"
 #include "platform/view/screen.h"
 
@@ -50,6 +51,7 @@ void InputSystem::input()
     s.keysUp.clear();
     s.pointerEvents.clear();
     bool pointerMoved = false;
+    int backPresses = 0;
     const auto events = std::exchange(s.queued, {});
     for (const RawEvent& e : events) {
         if (e.kind == RawEvent::pointerDown || e.kind == RawEvent::pointerUp || e.kind == RawEvent::pointerMove)
@@ -74,8 +76,11 @@ void InputSystem::input()
             pointerMoved = true;
             break;
         case RawEvent::keyDown:
-            if (!s.keys.count(e.key))
+            if (!s.keys.count(e.key)) {
                 s.keysDown.insert(e.key);
+                if (isBackKey(e.key))
+                    ++backPresses;
+            }
             s.keys.insert(e.key);
             break;
         case RawEvent::keyUp:
@@ -108,6 +113,10 @@ void InputSystem::input()
             break;
         }
     }
+    // After the keys are applied, so that what back does sees this frame's keys.
+    for (; backPresses > 0; --backPresses)
+        back();
+
     auto& pads = GamepadLibrary::instance().gamepads();
     for (int i = 0; i < GamepadLibrary::kSlots; ++i)
         pads[std::size_t(i)].update(s.padConnected[i], s.padA[i], s.padStick[i], Time::realDelta());

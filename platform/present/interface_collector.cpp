@@ -185,6 +185,12 @@ void InterfaceCollector::element(const GameObject& o, gfx::Canvas& out)
         gfx::TextStyle st;
         // Baked at the exact pixel size drawn, so it stays crisp on dense screens.
         st.size = std::max(1.0f, std::round(text->fontSize * k));
+        if (text->bestFit) {
+            // Whole pixels, shrunk until the widest line fits (a bold copy sits a little right).
+            const float room = p.rect.w - (text->bold ? std::max(1.0f, std::round(st.size / 24.0f)) : 0.0f);
+            while (st.size > 1 && font_->measure(text->text, st.size).width > room)
+                st.size = std::max(1.0f, std::floor(st.size * std::max(0.5f, room / font_->measure(text->text, st.size).width)));
+        }
         st.colour = toGfx(text->color);
         alignment(text->alignment, st.h, st.v);
         if (text->outline.a > 0) {

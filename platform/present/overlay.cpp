@@ -5,6 +5,9 @@
 #include <utility>
 
 #include "platform/ads/ads.h"
+#include "platform/audio/clips.h"
+#include "platform/sound/audio_source.h"
+#include "platform/sound/sound_bridge.h"
 
 namespace hr::present {
 namespace {
@@ -117,7 +120,11 @@ void Overlay::build(gfx::Canvas& out, int width, int height)
         const float coin = std::min(art.h * 0.5f, 150 * s);
         out.sprite({art.x + art.w * 0.5f - coin * 0.5f, art.y + art.h * 0.42f, coin, coin}, gfx::sprites::coin);
         text({art.x, art.y + art.h * 0.1f, art.w, art.h * 0.28f}, "Drop it. Hit it. Collect coins!", 34, ink);
-        text({b.x, b.top() - 84 * s, b.w, 64 * s}, l.card == Card::fullscreen ? "Advertisement" : "Free coins video", 30, accent);
+        const std::string& offer = ads.rewardOffer();
+        const std::string heading = l.card == Card::fullscreen ? "Advertisement"
+                                    : offer.empty()            ? "Free coins video"
+                                                               : "Watch to the end: +" + offer;
+        text({b.x + 80 * s, b.top() - 84 * s, b.w - 160 * s, 64 * s}, heading, 30, accent);
         if (l.card == Card::rewarded) {
             // The countdown: a ring that empties with the seconds left in it.
             const double total = std::max(ads.settings().showSeconds, 1e-9);
@@ -172,8 +179,12 @@ bool Overlay::pointer(input::RawEvent::Kind kind, glm::vec2 p)
     for (const Target& t : l.targets)
         if (inside(t.rect, p))
             over = t.id;
-    if (kind == input::RawEvent::pointerDown)
+    if (kind == input::RawEvent::pointerDown) {
         pressed_ = over;
+        // The card's buttons click on the press, as the game's own buttons do.
+        if (!over.empty() && !audio::muted())
+            soundBridge().play(std::string(audio::clips::buttonDown), 1.0f, false, -1);
+    }
     else if (kind == input::RawEvent::pointerUp) {
         if (!over.empty() && over == pressed_)
             act(over);
@@ -195,7 +206,7 @@ void Overlay::act(const std::string& id)
             actions_.push_back(watched ? "ad finish completed" : "ad finish skipped");
         }
     } else if (id == "rate" || id == "later") {
-        ads.closeRating();
+        ads.closeRating(id == "rate");
     } else if (id == "quit") {
         quitConfirmed_ = true;
     } else if (id == "stay") {

@@ -51,6 +51,11 @@ void Presenter::beginImmediate()
 {
     if (!imgui_ || immediateOpen_)
         return;
+    // The game's pointer after this frame's input phase, whether a hand, a script or a replay
+    // moved it: the buttons answer as the headless interface does. A press that came and went
+    // within the frame still counts as held for it, so the release is seen in the next one.
+    const glm::vec2 p = input::pointerPosition();
+    imgui_->setPointer(p.x, float(screen::height()) - p.y, input::pointerIsDown() || input::pointerWentDown());
     imgui_->newFrame(float(Time::realDelta()));
     immediateOpen_ = true;
 }

@@ -15,7 +15,7 @@ SoundService*& currentService()
 }
 } // namespace
 
-int MixerBridge::play(const std::string& path, float volume, bool loop, int voice)
+int MixerBridge::playAt(const std::string& path, float volume, bool loop, int voice, float pitch, double delay)
 {
     // A source plays one sound at a time: a new play replaces its last one.
     if (voice >= 0)
@@ -24,7 +24,7 @@ int MixerBridge::play(const std::string& path, float volume, bool loop, int voic
         for (auto it = voices_.begin(); it != voices_.end();)
             it = mixer_.playing(it->second.channel, it->second.owner) ? std::next(it) : voices_.erase(it);
     const std::uint64_t owner = mixer_.newOwner();
-    const int channel = mixer_.play(mixer_.find(path), volume, loop ? -1 : 0, owner);
+    const int channel = mixer_.play(mixer_.find(path), volume, loop ? -1 : 0, owner, pitch, delay);
     if (channel < 0)
         return -1;
     const int id = next_++;
@@ -51,11 +51,20 @@ bool MixerBridge::isPlaying(int voice) const
 
 bool MixerBridge::clipExists(const std::string& path) const { return mixer_.exists(path) || SoundBridge::clipExists(path); }
 
-SoundService::SoundService(bool openDevice)
+namespace {
+audio::MixerOptions deviceOptions(bool openDevice)
 {
     audio::MixerOptions o;
     o.openDevice = openDevice;
-    mixer_.open(o);
+    return o;
+}
+} // namespace
+
+SoundService::SoundService(bool openDevice) : SoundService(deviceOptions(openDevice)) {}
+
+SoundService::SoundService(const audio::MixerOptions& options)
+{
+    mixer_.open(options);
     for (std::string_view path : audio::clips::all)
         declareClip(std::string(path));
     previous_ = currentService();

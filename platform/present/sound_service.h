@@ -16,11 +16,13 @@ namespace hr::present {
 class MixerBridge : public SoundBridge {
 public:
     explicit MixerBridge(audio::Mixer& mixer) : mixer_(mixer) {}
-    int play(const std::string& path, float volume, bool loop, int voice) override;
+    int play(const std::string& path, float volume, bool loop, int voice) override { return playAt(path, volume, loop, voice, 1, 0); }
+    int playAt(const std::string& path, float volume, bool loop, int voice, float pitch, double delay) override;
     void stop(int voice) override;
     bool isPlaying(int voice) const override;
     bool clipExists(const std::string& path) const override;
     void setMuted(bool muted) override { mixer_.setMuted(muted); }
+    double clock() const override { return mixer_.clock(); }
     std::size_t voices() const { return voices_.size(); }
 
 private:
@@ -37,6 +39,8 @@ class SoundService {
 public:
     // openDevice false: clips only, silence (headless runs unless SDL_AUDIODRIVER names a driver).
     explicit SoundService(bool openDevice);
+    // A mixer of its own options (offline: mixed only as someone renders it).
+    explicit SoundService(const audio::MixerOptions& options);
     ~SoundService();
     SoundService(const SoundService&) = delete;
     SoundService& operator=(const SoundService&) = delete;

@@ -99,7 +99,7 @@ void ImGuiLayer::shutdown()
     if (current == this)
         current = nullptr;
     context_ = nullptr;
-    backends_ = headless_ = inFrame_ = false;
+    backends_ = headless_ = inFrame_ = pointerGiven_ = false;
     window_ = nullptr;
 }
 
@@ -114,12 +114,10 @@ bool ImGuiLayer::processEvent(const SDL_Event& event)
 
 void ImGuiLayer::setPointer(float x, float y, bool down)
 {
-    if (!context_)
-        return;
-    ImGui::SetCurrentContext(context_);
-    ImGuiIO& io = ImGui::GetIO();
-    io.MousePos = pixelsToImGui(x, y);
-    io.MouseDown[0] = down;
+    pointerGiven_ = true;
+    pointerX_ = x;
+    pointerY_ = y;
+    pointerDown_ = down;
 }
 
 void ImGuiLayer::setDisplaySize(int width, int height)
@@ -143,6 +141,10 @@ void ImGuiLayer::newFrame(float deltaSeconds)
     ImGuiIO& io = ImGui::GetIO();
     if (!backends_ || deltaSeconds > 0)
         io.DeltaTime = deltaSeconds > 0 ? deltaSeconds : 1.0f / 60.0f;
+    if (pointerGiven_) {
+        io.MousePos = pixelsToImGui(pointerX_, pointerY_);
+        io.MouseDown[0] = pointerDown_;
+    }
     ImGui::NewFrame();
     inFrame_ = true;
     current = this;

@@ -35,7 +35,9 @@ public:
 
     // Window mode: pass SDL events on; true when ImGui wants the pointer (so the game ignores it).
     bool processEvent(const SDL_Event& event);
-    // Headless input and size, in pixels from the top-left.
+    // The pointer for the next frame, in pixels from the top-left. In a window it replaces what
+    // the SDL backend reads from the mouse, so the game's own pointer (real, scripted or
+    // replayed alike) is what the buttons see.
     void setPointer(float x, float y, bool down);
     void setDisplaySize(int width, int height);
 
@@ -54,6 +56,9 @@ private:
     bool headless_ = false;
     bool backends_ = false;
     bool inFrame_ = false;
+    bool pointerGiven_ = false;
+    float pointerX_ = 0, pointerY_ = 0;
+    bool pointerDown_ = false;
     Window* window_ = nullptr;
     ImFont* fonts_[6] = {};
 };

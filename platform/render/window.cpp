@@ -5,6 +5,9 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
 #include <link.h>
@@ -224,6 +227,20 @@ float screenDpi(int display)
     if (SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) != 0)
         return 0;
     return ddpi > 0 ? ddpi : 0;
+}
+
+bool displayAvailable()
+{
+    if (const char* asked = std::getenv("SDL_VIDEODRIVER"); asked && *asked)
+        return true;
+    const bool wasUp = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+    if (!wasUp && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool real = driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+    if (!wasUp)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return real;
 }
 
 } // namespace hr::gfx

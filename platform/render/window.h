@@ -95,4 +95,8 @@ bool showMessage(const std::string& title, const std::string& text);
 // Diagonal dots per inch of a display, or 0 where the system does not know.
 float screenDpi(int display = 0);
 
+// Whether a window would show on a screen: false when SDL can only reach its offscreen or dummy
+// driver by itself. A driver asked for by name (SDL_VIDEODRIVER) counts as the caller's choice.
+bool displayAvailable();
+
 } // namespace hr::gfx

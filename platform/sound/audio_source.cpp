@@ -1,5 +1,7 @@
 #include "platform/sound/audio_source.h"
 
+#include "platform/ads/ads.h"
+#include "platform/core/game_object.h"
 #include "platform/core/registry.h"
 #include "platform/sound/sound_bridge.h"
 
@@ -12,7 +14,16 @@ void AudioSource::play()
         stop(); // what played before is cut off as by any new sound
         return;
     }
-    channel_ = soundBridge().play(clip.path, volume, loop, channel_);
+    SoundBridge& bridge = soundBridge();
+    if (group.empty() || loop) {
+        channel_ = bridge.playAt(clip.path, volume, loop, channel_, pitch, 0);
+        return;
+    }
+    const SoundGroup g{group, groupGap, groupBacklog, {groupPitch.begin(), groupPitch.end()}};
+    const int voice = bridge.playInGroup(g, clip.path, volume, pitch, channel_);
+    // A request the group drops leaves this source's earlier sound alone.
+    if (voice >= 0)
+        channel_ = voice;
 }
 
 void AudioSource::stop()
@@ -25,14 +36,41 @@ bool AudioSource::isPlaying() const { return soundBridge().isPlaying(channel_); 
 
 void AudioSource::onAttach()
 {
+    if (playOnReward && !listening_) {
+        // Delivered outside any hook: through a handle, so a source gone without being told
+        // hears nothing.
+        const Handle<AudioSource> self(this);
+        AdService::instance().addRewardedCompleted(this, [self](const std::string&, const std::string&) {
+            if (AudioSource* me = self ? self.get() : nullptr)
+                if (me->attached() && me->gameObject().activeInHierarchy())
+                    me->play();
+        });
+        listening_ = true;
+    }
     if (playOnAwake && !clip.path.empty())
         play();
 }
 
 void AudioSource::onDetach()
 {
+    if (listening_) {
+        AdService::instance().removeRewardedCompleted(this);
+        listening_ = false;
+    }
     if (loop)
         stop();
+}
+
+void AudioSource::onActiveInHierarchyChanged(bool active)
+{
+    if (active && playOnEnable && !clip.path.empty())
+        play();
+}
+
+void AudioSource::onMessage(std::string_view operation)
+{
+    if (!playOnMessage.empty() && operation == playOnMessage && !clip.path.empty())
+        play();
 }
 
 namespace audio {
@@ -58,6 +96,14 @@ HR_REGISTER(AudioSource)
     t.field("volume", &AudioSource::volume);
     t.field("playOnAwake", &AudioSource::playOnAwake);
     t.field("loop", &AudioSource::loop);
+    t.field("pitch", &AudioSource::pitch);
+    t.field("playOnEnable", &AudioSource::playOnEnable);
+    t.field("playOnMessage", &AudioSource::playOnMessage);
+    t.field("playOnReward", &AudioSource::playOnReward);
+    t.field("group", &AudioSource::group);
+    t.field("groupGap", &AudioSource::groupGap);
+    t.field("groupBacklog", &AudioSource::groupBacklog);
+    t.field("groupPitch", &AudioSource::groupPitch);
 }
 
 } // namespace hr

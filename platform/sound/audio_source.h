@@ -1,7 +1,10 @@
 // An audio source plays one clip at a time from its start, replacing what it played.
 #pragma once
 #include "platform/core/component.h"
+#include "platform/core/errors.h"
 #include "platform/core/types.h"
+
+#include <string>
 
 namespace hr {
 
@@ -11,6 +14,27 @@ public:
     float volume = 1;
     bool playOnAwake = false;
     bool loop = false;
+    float pitch = 1;
+    // Also plays each time its object becomes active again (a panel or label being shown).
+    bool playOnEnable = false;
+    // Also plays when its object receives this message (a weapon's "mouseUp", say).
+    std::string playOnMessage;
+    // Also plays when a rewarded advertisement has been watched to the end (while active).
+    bool playOnReward = false;
+    // Sources sharing a group take turns (see SoundGroup); empty: plays at once, always.
+    std::string group;
+    float groupGap = 0;
+    float groupBacklog = 0;
+    List<float> groupPitch;
+
+    AudioSource() = default;
+    // A copy plays nothing of the original's and listens for nothing yet.
+    AudioSource(const AudioSource& o)
+        : Component(o), clip(o.clip), volume(o.volume), playOnAwake(o.playOnAwake), loop(o.loop), pitch(o.pitch),
+          playOnEnable(o.playOnEnable), playOnMessage(o.playOnMessage), playOnReward(o.playOnReward), group(o.group),
+          groupGap(o.groupGap), groupBacklog(o.groupBacklog), groupPitch(o.groupPitch)
+    {
+    }
 
     void play();
     void stop();
@@ -19,10 +43,13 @@ public:
 
     void onAttach() override;
     void onDetach() override;
+    void onActiveInHierarchyChanged(bool active) override;
+    void onMessage(std::string_view operation) override;
 
 private:
     long long plays_ = 0;
     int channel_ = -1;
+    bool listening_ = false;
 };
 
 namespace audio {

@@ -1,5 +1,7 @@
 #include "platform/sound/sound_bridge.h"
 
+#include <algorithm>
+
 #include "platform/sound/audio_source.h"
 
 namespace hr {
@@ -14,7 +16,27 @@ SoundBridge*& current()
     static SoundBridge* p = nullptr;
     return p;
 }
+// A group that has been quiet this long starts its pitches from the first again.
+constexpr double kQuietSpell = 0.35;
 } // namespace
+
+int SoundBridge::playInGroup(const SoundGroup& group, const std::string& path, float volume, float pitch, int channel)
+{
+    if (group.name.empty())
+        return playAt(path, volume, false, channel, pitch, 0);
+    Turns& t = groups_[group.name];
+    const double now = clock();
+    if (now >= t.next + kQuietSpell)
+        t.step = 0;
+    const double at = std::max(now, t.next);
+    if (at - now > group.backlog + 1e-9)
+        return -1;
+    if (!group.pitches.empty())
+        pitch *= group.pitches[t.step % group.pitches.size()];
+    ++t.step;
+    t.next = at + group.gap;
+    return playAt(path, volume, false, channel, pitch, at - now);
+}
 
 SoundBridge& soundBridge() { return current() ? *current() : fallback(); }
 void setSoundBridge(SoundBridge* b)

@@ -118,6 +118,15 @@ glm::vec2 elementCenter(const GameObject& element)
     return rt->localToScreen().apply(rt->rect().center());
 }
 
+bool elementScreenPoint(const GameObject& element, glm::vec2& point)
+{
+    auto rt = element.get<RectTransform>();
+    if (!rt || !underCanvas(element))
+        return false;
+    point = rt->localToScreen().apply(glm::vec2(0.0f));
+    return true;
+}
+
 bool isShown(const GameObject& element)
 {
     if (element.removalPending() || !element.activeInHierarchy() || !underCanvas(element))
@@ -169,7 +178,7 @@ void EventSystem::input()
     // An element hidden, disabled or removed meanwhile takes nothing more.
     if (pressed_.isSet() && !canReceive(pressed_)) {
         if (auto b = pressed_.get() ? pressed_.get()->get<Button>() : Handle<Button>())
-            b->pressed = false;
+            b->pressed = b->pressSounded = false;
         pressed_.reset();
     }
     if (hovered_.isSet() && !canReceive(hovered_)) {
@@ -251,8 +260,10 @@ void EventSystem::press(const glm::vec2& pos)
         return;
     GameObject& o = *pressed_;
     const PointerEvent e = event(pos);
-    if (auto b = o.get<Button>(); b && b->interactable)
+    if (auto b = o.get<Button>(); b && b->interactable) {
         b->pressed = true;
+        b->pressDown();
+    }
     if (isControl(o))
         setSelected(&o);
     if (auto s = o.get<Slider>())
@@ -279,14 +290,15 @@ void EventSystem::release(const glm::vec2& pos)
     GameObject& o = *p;
     const PointerEvent e = event(pos);
     auto button = o.get<Button>();
+    const bool sounded = button && button->pressSounded;
     if (button)
-        button->pressed = false;
+        button->pressed = button->pressSounded = false;
     deliver(o, "onPointerReleased", [&](Behaviour& b) { b.onPointerReleased(e); });
     if (!canReceive(p) || eventTarget(pos) != p)
         return;
     deliver(o, "onPointerClicked", [&](Behaviour& b) { b.onPointerClicked(e); });
     if (button && p && button->interactable)
-        button->click();
+        button->click(!sounded);
 }
 
 void EventSystem::submit()

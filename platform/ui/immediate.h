@@ -40,7 +40,9 @@ struct DrawnButton {
     std::string label;
     float x = 0, y = 0, w = 0, h = 0;
     bool clicked = false;
-    bool contains(float px, float py) const { return px >= x && py >= y && px <= x + w && py <= y + h; }
+    // Half-open, as Dear ImGui decides in the window: the left and top edges are the button's,
+    // the right and bottom edges its neighbours', so a recorded press lands on the same button.
+    bool contains(float px, float py) const { return px >= x && py >= y && px < x + w && py < y + h; }
 };
 
 class HeadlessBackend : public Backend {

@@ -256,10 +256,27 @@ void RectTransform::onLoaded()
 
 glm::vec2 RectTransform::anchored() const { return glm::vec2(gameObject().localPosition()); }
 
-void Button::click()
+ClipRef Button::sound() const
 {
-    if (clickSound && !audio::muted())
-        soundBridge().play(clickSound.path, 1.0f, false, -1);
+    if (clickSound || gameObject().get<AudioSource>())
+        return clickSound;
+    for (const GameObject* p = &gameObject(); p; p = p->parentPtr())
+        if (auto c = p->get<Canvas>(); c && c->clickSound)
+            return c->clickSound;
+    return {};
+}
+
+void Button::pressDown()
+{
+    if (const ClipRef s = sound(); s && !audio::muted())
+        soundBridge().play(s.path, 1.0f, false, -1);
+    pressSounded = true;
+}
+
+void Button::click(bool withSound)
+{
+    if (const ClipRef s = sound(); withSound && s && !audio::muted())
+        soundBridge().play(s.path, 1.0f, false, -1);
     for (const Binding& b : onClick) {
         try {
             b.invoke();
@@ -317,6 +334,7 @@ HR_REGISTER(Canvas)
     t.field("referenceResolution", &Canvas::referenceResolution);
     t.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
     t.field("sortOrder", &Canvas::sortOrder);
+    t.field("clickSound", &Canvas::clickSound);
 }
 HR_REGISTER(Text)
 {
@@ -326,6 +344,7 @@ HR_REGISTER(Text)
     t.field("alignment", &Text::alignment);
     t.field("bold", &Text::bold);
     t.field("outline", &Text::outline);
+    t.field("bestFit", &Text::bestFit);
 }
 HR_REGISTER(Image)
 {

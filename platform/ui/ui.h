@@ -96,6 +96,9 @@ public:
     glm::vec2 referenceResolution{1280.0f, 720.0f};
     float matchWidthOrHeight = 0.5f; // 0: match width, 1: match height
     int sortOrder = 0;
+    // The click of every button under this canvas that has no click of its own and no audio
+    // source of its own (a button with a source makes its own sounds).
+    ClipRef clickSound;
     Canvas() = default;
     Canvas(const Canvas& o) = default;
     ~Canvas() override;
@@ -117,6 +120,7 @@ public:
     int alignment = 4;     // 0..8: rows top/middle/bottom by columns left/centre/right
     bool bold = false;
     Color outline{0, 0, 0, 0};
+    bool bestFit = false; // a text wider than its rectangle is drawn smaller, so it fits
     void setText(const std::string& t) { text = t; }
 };
 
@@ -141,7 +145,14 @@ public:
     ClipRef clickSound;
     bool pressed = false; // pointer is down on it
     bool hovered = false;
-    void click();
+    bool pressSounded = false; // the current press has made the click heard already
+    // Clicked: the bound operations run, with the click heard unless the press already made it.
+    void click(bool withSound = true);
+    // A pointer went down on it: the click is heard at once, as a button that acts on the press
+    // (or hides itself) must sound too.
+    void pressDown();
+    // The click heard: its own, else its canvas's (none when its object has an audio source).
+    ClipRef sound() const;
 };
 
 class Slider : public Component {

@@ -66,8 +66,9 @@ glm::vec3 Camera::worldToScreenPoint(const glm::vec3& w) const
 Handle<Camera> Camera::main()
 {
     for (const auto& h : findAllWithTag("MainCamera"))
-        if (auto c = h->get<Camera>())
-            return c;
+        for (const Handle<Camera>& c : h->getAll<Camera>())
+            if (c->enabled && !c->removalPending())
+                return c;
     return {};
 }
 
@@ -78,6 +79,7 @@ HR_REGISTER(Camera)
     t.field("farClip", &Camera::farClip);
     t.field("background", &Camera::background);
     t.field("minHorizontalFov", &Camera::minHorizontalFov);
+    t.field("enabled", &Camera::enabled);
 }
 
 } // namespace hr

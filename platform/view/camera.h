@@ -22,6 +22,8 @@ public:
     // Fits the horizontal view too: in a tall (portrait) window the camera widens its vertical
     // field so that at least this horizontal field stays in view (0: off).
     float minHorizontalFov = 0;
+    // A disabled camera draws nothing and is nobody's main camera.
+    bool enabled = true;
 
     glm::mat4 view() const;
     glm::mat4 projection() const;
@@ -33,7 +35,8 @@ public:
     // when behind the camera).
     glm::vec3 worldToScreenPoint(const glm::vec3& world) const;
 
-    // The camera of the active object tagged "MainCamera"; none when there is none.
+    // The first enabled camera on an active object tagged "MainCamera" (oldest object first);
+    // none when there is none.
     static Handle<Camera> main();
 };
 

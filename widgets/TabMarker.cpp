@@ -1,0 +1,30 @@
+#include "widgets/TabMarker.h"
+
+#include "platform/core/registry.h"
+#include "platform/ui/ui.h"
+
+using namespace hr;
+
+void TabMarker::onLateFrame()
+{
+    for (int i = 0; i < tabs.count() && i < pages.count(); ++i) {
+        const bool open = pages[i]->activeSelf();
+        if (auto image = tabs[i]->get<Image>())
+            image->color = open ? activeColor : idleColor;
+        if (Handle<GameObject> label = tabs[i]->child("label"))
+            if (auto text = label->get<Text>()) {
+                text->color = open ? activeTextColor : idleTextColor;
+                text->bold = open;
+            }
+    }
+}
+
+HR_REGISTER(TabMarker)
+{
+    t.field("tabs", &TabMarker::tabs);
+    t.field("pages", &TabMarker::pages);
+    t.field("activeColor", &TabMarker::activeColor);
+    t.field("activeTextColor", &TabMarker::activeTextColor);
+    t.field("idleColor", &TabMarker::idleColor);
+    t.field("idleTextColor", &TabMarker::idleTextColor);
+}
