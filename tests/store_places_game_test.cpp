@@ -236,7 +236,8 @@ TEST(StorePlacesGame, ASecondCopyOnTheSameStoreSaysSoAndTouchesNothing)
         Launch l;
         l.content = gameContent();
         l.args = c.args;
-        l.env = {{"SDL_VIDEODRIVER", "offscreen"}};
+        // No display for the player's message box, which would wait to be closed.
+        l.env = {{"SDL_VIDEODRIVER", "offscreen"}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
         const Result r = runBriefly(l);
         SCOPED_TRACE(r.out);
         EXPECT_EQ(r.code, 5);

@@ -164,9 +164,12 @@ int runApp(const std::vector<std::string>& args)
                                  " is in use by another copy of hitroom that is running. Close that one "
                                  "first: this one has read and changed nothing.";
         std::fprintf(stderr, "hitroom: %s\n", text.c_str());
-        // A player who started the game from a menu sees no terminal.
+        // A player who started the game from a menu sees no terminal. The box does not wrap
+        // its lines, so they are short enough for a phone held upright.
         if (!opt.headless && opt.script.empty())
-            gfx::showMessage("hitroom is already running", text);
+            gfx::showMessage("hitroom is already running",
+                             "Another copy of hitroom is running\nwith this saved progress:\n\n" + storePath +
+                                 "\n\nClose that copy first.\nThis one has read and changed nothing.");
         store.close();
         if (!opt.log.empty())
             log::setSink(nullptr);
