@@ -43,6 +43,7 @@ TEST(RunnerBadInput, OptionsOutOfRangeOrMalformedAreUsageErrors)
         {{"--frame-step", "-0.01"}, "--frame-step needs seconds"},
         {{"--frame-step", "1.5"}, "--frame-step needs seconds"},
         {{"--frame-step", "1e-400"}, "--frame-step needs seconds"},
+        {{"--frame-step", "1e-320"}, "--frame-step needs seconds"},
         {{"--frame-step", "1e400"}, "--frame-step needs seconds"},
         {{"--seed", "-1"}, "--seed needs a whole number"},
         {{"--seed", "18446744073709551616"}, "--seed needs a whole number"},
@@ -249,11 +250,13 @@ TEST(RunnerBadInput, NumbersOutOfRangeAreScriptErrorsNotAborts)
         const char* what;
     };
     const std::vector<Case> cases = {
+        {"wait 1e-320", "expected: wait SECONDS (0 to 1000000)"},
         {"wait 1e-400", "expected: wait SECONDS (0 to 1000000)"},
         {"wait 1e400", "expected: wait SECONDS (0 to 1000000)"},
-        {"step 1e-400", "expected: step SECONDS (0 to 10)"},
-        {"timescale 1e-400", "expected: timescale X (0 to 100)"},
-        {"stick 1e-400 0", "expected: stick X Y with each axis in [-1, 1]"},
+        {"step 1e-320", "expected: step SECONDS (0 to 10)"},
+        {"timescale 1e-320", "expected: timescale X (0 to 100)"},
+        {"stick 1e-320 0", "expected: stick X Y with each axis in [-1, 1]"},
+        {"stick 0 -4.9e-324", "expected: stick X Y with each axis in [-1, 1]"},
         {"tap 1e400 2", "expected: tap X Y"},
         {"move 2 -1e-400", "expected: move X Y"},
         {"frames 99999999999999999999", "expected: frames N"},
@@ -261,6 +264,7 @@ TEST(RunnerBadInput, NumbersOutOfRangeAreScriptErrorsNotAborts)
         {"expect pref coin 2147483648", "expected: expect pref KEY VALUE"},
         {"expect count t 99999999999999999999", "expected: expect count TAG N"},
         {"call bank coinAdd 1e-400", "\"1e-400\" is not a whole number"},
+        {"call bank coinAdd 1e-320", "\"1e-320\" is not a whole number"},
     };
     prefs_test::TempDir dir;
     for (const Case& c : cases) {
@@ -271,8 +275,8 @@ TEST(RunnerBadInput, NumbersOutOfRangeAreScriptErrorsNotAborts)
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_EQ(errors[0].rfind(std::string("script error: 2: ") + c.what, 0), 0u);
     }
-    // A tiny wait that a double does hold is a wait like any other, and the longest is allowed.
-    const Result r = play("badInput", "wait 1e-320\nprint pref coin\n", dir / "s.txt", dir / "p.db");
+    // The smallest normal number is a wait like any other, and the longest is allowed.
+    const Result r = play("badInput", "wait 2.3e-308\nwait 0\nprint pref coin\n", dir / "s.txt", dir / "p.db");
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_EQ(r.lines("pref coin"), std::vector<std::string>{"pref coin absent"});
     std::vector<hr::ScriptCommand> commands;

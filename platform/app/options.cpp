@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/core/numbers.h"
+
 namespace hr {
 namespace {
 
@@ -32,10 +34,11 @@ bool parseSize(const std::string& s, int& w, int& h)
 
 bool parseSeconds(const std::string& s, double& out)
 {
-    if (s.empty())
+    double v = 0;
+    if (!readNumber(s, v) || v <= 0 || v > 1)
         return false;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out) && out > 0 && out <= 1;
+    out = v;
+    return true;
 }
 
 } // namespace

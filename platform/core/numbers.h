@@ -10,12 +10,16 @@
 namespace hr {
 
 // The whole word as a finite number. False for anything else: a value beyond the range of a
-// double, infinity, NaN, a sign or space before it, trailing characters.
+// double either way (too large, or so small that only a subnormal approximates it, which the C
+// library reports as out of range too), infinity, NaN, a sign or space before it, trailing
+// characters.
 inline bool readNumber(std::string_view s, double& out)
 {
     double v = 0;
     const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     if (s.empty() || ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v))
+        return false;
+    if (v != 0 && std::abs(v) < std::numeric_limits<double>::min())
         return false;
     out = v;
     return true;
