@@ -42,7 +42,7 @@ void freeCoin::onStart()
     hr::log::info(std::to_string(freeCoinBtn.count()));
     for (int i = 0; i < freeCoinBtn.count(); ++i) {
         if (freeCoinText[i])
-            freeCoinText[i]->setText("+" + std::to_string(freeCoinCount));
+            freeCoinText[i]->setText(std::string("+").append(std::to_string(freeCoinCount)));
         if (freeCoinBtn[i])
             freeCoinBtn[i]->setActive(hr::AdService::instance().isRewardedReady());
         hr::log::info(freeCoinBtn[i]->tag);
@@ -91,6 +91,7 @@ void freeCoin::RewardedAdCompletedHandler(const std::string&, const std::string&
         shop->coinCount = total;
     else if (battle)
         battle->coinCount = total;
+    hr::sendMessage(gameObject(), "Celebrate"); // confetti, where the scene has it
 }
 
 void freeCoin::RewardedAdSkippedHandler(const std::string&, const std::string&)

@@ -155,6 +155,7 @@ void gameManage_charSelect::confirmPurchase()
     // Hidden and shown again so that whatever the label plays on showing plays again.
     succesText->gameObject().setActive(false);
     succesText->gameObject().setActive(true);
+    hr::sendMessage(gameObject(), "Celebrate"); // confetti, where the scene has it
 }
 
 void gameManage_charSelect::btnBuy()

@@ -100,9 +100,11 @@ TEST_F(BattleScene, TapsOnTheFloorDropWeaponsAndTapsOnTheBarOrTheCharacterDoNot)
                 hr::GameObject& item = at("Canvas/bar/btn#" + std::to_string(i));
                 for (const char* part : {"btnAtkObj", "btnUnlock", "btnAutoFire"}) {
                     hr::GameObject& b = *item.child(part).require();
-                    if (!b.activeInHierarchy())
+                    // An auto-fire button waiting for a free point is parked off-screen: nothing to tap.
+                    const glm::vec2 c = hr::ui::elementCenter(b);
+                    if (!b.activeInHierarchy() || c.x < 0 || c.x > float(s.width))
                         continue;
-                    tap(hr::ui::elementCenter(b));
+                    tap(c);
                     EXPECT_EQ(dropped().size(), 1u) << "btn#" << i << "/" << part;
                     // A panel answering the tap (new weapon) is closed through its own button,
                     // and that tap does not reach the floor either.

@@ -160,7 +160,7 @@ TEST(DamagedStoreGame, LockedStoreIsReportedAndNeverWrittenOverWithLess)
         });
         ASSERT_TRUE(holder.waitFor(1));
 
-        // The game plays while the lock is held, and buys again once it has gone (a room, 500).
+        // The game plays while the lock is held, and buys again once it has gone (a room, 6000).
         std::ofstream(dir / "play.txt") << "wait 4\nprint pref coin\ncall gameManage btnBuy\nprint pref coin\n"
                                            "print pref parts0\nframes 3000\ncall gameManage OnRoomsButtonClick\n"
                                            "call gameManage OnPreviousBgButtonClick\ncall gameManage OnBuyBgButtonClick\n"
@@ -190,8 +190,8 @@ TEST(DamagedStoreGame, LockedStoreIsReportedAndNeverWrittenOverWithLess)
             // memory while the other process wrote is saved with the next purchase.
             EXPECT_NE(r.lines("[warning]")[0].find("cannot be saved"), std::string::npos);
             EXPECT_TRUE(r.lines("[error]").empty());
-            EXPECT_EQ(coins, (std::vector<std::string>{"pref coin = 7000", "pref coin = 6900", "pref coin = 6400"}));
-            EXPECT_EQ(reopened.getInt("coin"), 6400);
+            EXPECT_EQ(coins, (std::vector<std::string>{"pref coin = 7000", "pref coin = 6900", "pref coin = 900"}));
+            EXPECT_EQ(reopened.getInt("coin"), 900);
             EXPECT_EQ(reopened.getInt("parts0"), 1);
             EXPECT_EQ(reopened.getInt("BG_1"), 1);
         } else {

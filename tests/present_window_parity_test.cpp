@@ -94,8 +94,8 @@ TEST(PresentWindowParity, TheSameScriptAnswersTheSameInTheWindowAsHeadless)
              "2\n"},
         {"where the interface elements are, and a tap on one", "--scene game --size 720x1280",
          "set pref atkObj3 1\nframes 2\nprint screen Canvas/bar/btn#4/btnAtkObj\nprint screen Canvas/btnBack\n"
-         "tap 81 598\nframes 1\nprint field gameManage control objNum\n",
-         "screen Canvas/bar/btn#4/btnAtkObj = 81 598\nscreen Canvas/btnBack = 704 100\n"
+         "tap 563 1146\nframes 1\nprint field gameManage control objNum\n",
+         "screen Canvas/bar/btn#4/btnAtkObj = 563 1146\nscreen Canvas/btnBack = 704 106\n"
          "field gameManage control.objNum = 3\n"},
     };
     for (const Case& c : cases) {
@@ -117,14 +117,14 @@ TEST(PresentWindowParity, AScriptedWindowRunUsesAFreshStoreAndAPlayersRunTheirOw
 {
     DataHome home;
     // A scripted window run: a purchase and a stored total, in a temporary store of its own.
-    const std::string buy = scriptFile("buy.script", "set pref coin 900\nframes 2\ncall gameManage btnNext\n"
+    const std::string buy = scriptFile("buy.script", "set pref coin 9000\nframes 2\ncall gameManage btnNext\n"
                                                      "call gameManage btnBuy\nframes 2\nprint pref coin\n");
     const Outcome scripted = game(home, "--scene charSelect --script " + buy, true);
     if (scripted.code == 4)
         GTEST_SKIP() << "no offscreen GL here";
     EXPECT_EQ(scripted.code, 0);
     EXPECT_NE(scripted.out.find("pref coin = "), std::string::npos) << scripted.out;
-    EXPECT_EQ(scripted.out.find("pref coin = 900"), std::string::npos) << "the purchase went through: " << scripted.out;
+    EXPECT_EQ(scripted.out.find("pref coin = 9000"), std::string::npos) << "the purchase went through: " << scripted.out;
     EXPECT_TRUE(home.files().empty()) << "the scripted run wrote the player's store: " << home.files().front();
     const Outcome again = game(home, "--scene charSelect --script " + scriptFile("look.script", "print pref coin\n"), true);
     EXPECT_EQ(again.out, "pref coin absent\n") << "each scripted run starts from a fresh store";

@@ -63,7 +63,7 @@ TEST_F(ShippedScenes, BootHandsAFreshPlayerOverToTheSelectionScene)
     EXPECT_TRUE(at("players/hero").activeSelf());
     EXPECT_FALSE(at("players/robot").activeSelf());
     EXPECT_TRUE(at("rooms/livingRoom").activeSelf());
-    EXPECT_EQ(label("Canvas/btnFreeCoin/Text"), "+100");
+    EXPECT_EQ(label("Canvas/btnFreeCoin/Text"), "+1000");
     EXPECT_FALSE(at("Canvas/btnFreeCoin").activeSelf()); // no ad ready
     EXPECT_EQ(log.count(log::Level::error), 0);
     EXPECT_EQ(log.count(log::Level::warning), 0);
@@ -79,21 +79,22 @@ TEST_F(ShippedScenes, TheBootBarCountsInWholeNumbers)
 TEST_F(ShippedScenes, SelectionButtonsReachTheShop)
 {
     log.mute();
+    Prefs::setInt("coin", 5850);
     ASSERT_TRUE(engine.loadScene("charSelect"));
     engine.frames(1);
     auto* shop = at("gameManage").get<gameManage_charSelect>().get();
 
-    click("Canvas/playerPanel/btnNext"); // sunglasses, 150
+    click("Canvas/playerPanel/btnNext"); // sunglasses, 1500
     EXPECT_TRUE(at("players/hero/pelvis/torso/head/sunglasses").activeSelf());
     EXPECT_FALSE(at("players/hero/pelvis/torso/head/cap").activeSelf());
-    EXPECT_EQ(label("Canvas/playerPanel/itemCard/price"), "150");
+    EXPECT_EQ(label("Canvas/playerPanel/itemCard/price"), "1500");
     click("Canvas/playerPanel/itemCard/btnBuy");
     EXPECT_EQ(Prefs::getInt("parts1"), 1);
-    EXPECT_EQ(label("Canvas/coinBar/coinText"), "350");
+    EXPECT_EQ(label("Canvas/coinBar/coinText"), "4350");
     EXPECT_EQ(label("Canvas/successText"), "Purchase Success");
     EXPECT_EQ(label("Canvas/playerPanel/itemCard/btnBuy/Text"), "Owned");
 
-    // Characters cost more than a first purse: the no-money panel, closed by its own button.
+    // Characters cost more than what is left: the no-money panel, closed by its own button.
     for (int i = 0; i < 5; ++i)
         click("Canvas/playerPanel/btnNext");
     EXPECT_EQ(shop->currentPlayer, 1);
@@ -110,21 +111,21 @@ TEST_F(ShippedScenes, SelectionButtonsReachTheShop)
     EXPECT_TRUE(at("rooms/office").activeSelf());
     EXPECT_FALSE(at("Canvas/roomPanel/btnSelectBg").activeSelf());
     AdService::instance().setReady(true, true);
-    click("Canvas/roomPanel/roomCard/btnBuyBg"); // 350 < 500: refused, and the ad is offered
+    click("Canvas/roomPanel/roomCard/btnBuyBg"); // 4350 < 6000: refused, and the ad is offered
     ASSERT_TRUE(at("Canvas/noMoneyPanel/window/btnFreeCoin").activeSelf());
     click("Canvas/noMoneyPanel/window/btnFreeCoin");
     AdService::instance().finishRewarded(true);
     engine.frames(1);
-    EXPECT_EQ(label("Canvas/coinBar/coinText"), "450");
+    EXPECT_EQ(label("Canvas/coinBar/coinText"), "5350");
     AdService::instance().setReady(true, true);
-    click("Canvas/roomPanel/roomCard/btnBuyBg"); // 450: refused again, another ad
+    click("Canvas/roomPanel/roomCard/btnBuyBg"); // 5350: refused again, another ad
     click("Canvas/noMoneyPanel/window/btnFreeCoin");
     AdService::instance().finishRewarded(true);
     engine.frames(1);
     click("Canvas/noMoneyPanel/window/btnClose");
     click("Canvas/roomPanel/roomCard/btnBuyBg");
     EXPECT_EQ(Prefs::getInt("BG_1"), 1);
-    EXPECT_EQ(Prefs::getInt("coin"), 50);
+    EXPECT_EQ(Prefs::getInt("coin"), 350);
     click("Canvas/roomPanel/btnSelectBg");
     EXPECT_EQ(Prefs::getInt("CurrentBg"), 1);
     EXPECT_TRUE(at("Canvas/playerPanel").activeSelf());

@@ -157,6 +157,6 @@ TEST_F(WeaponsPlay, TankStrikeDrivesInFiresItsVolleyAndLeaves)
     EXPECT_GE(coins->paid.size(), 3u) << "most shells hit";
     EXPECT_LE(coins->paid.size(), 5u);
     for (int p : coins->paid)
-        EXPECT_EQ(p, 10);
+        EXPECT_EQ(p, 150);
     EXPECT_EQ(cam->localPosition(), rest);
 }

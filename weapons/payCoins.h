@@ -3,8 +3,11 @@
 // without that object is a fault the engine reports for the calling hook.
 #pragma once
 #include "platform/core/world.h"
+#include "weapons/hitFeedback.h"
 
-inline void payCoins(int scoreAtk)
+// `part` is the body part struck and `point` where: the hit is shown there ("+N", a flash).
+inline void payCoins(int scoreAtk, hr::GameObject* part, const glm::vec3& point)
 {
     hr::sendMessage(*hr::findWithTag("gameManage"), "coinAdd", hr::Arg::ofInt(scoreAtk));
+    hitFeedback::report(part, point, scoreAtk);
 }

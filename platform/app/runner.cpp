@@ -59,7 +59,7 @@ void treeLines(const World& w, const GameObject& o, int depth, std::vector<std::
     line += o.name + " | " + (o.tag.empty() ? "Untagged" : o.tag) + " | " + (o.activeSelf() ? "on" : "off") + " |";
     for (const auto& c : o.components())
         if (!c->removalPending())
-            line += " " + c->typeName();
+            line.append(" ").append(c->typeName());
     out.push_back(line);
     for (const GameObject* ch : o.children())
         if (!ch->removalPending())

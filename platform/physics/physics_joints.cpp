@@ -37,33 +37,84 @@ void PhysicsWorld::Impl::updateJointFrames(const BodyRec& b)
 
 namespace {
 
-// The smallest moment of inertia of a dynamic body; a body that does not turn counts as infinite.
-float turnResistance(const btRigidBody& rb)
+// How hard a dynamic body is to turn about a world axis through a world point: its moment about
+// the parallel axis through its centre of mass plus mass times the squared distance between the
+// two. A body that cannot turn (kinematic, static, or locked about that axis) counts as infinite: 0.
+float turnResistance(const btRigidBody& rb, const btVector3& pivot, const btVector3& axis)
 {
-    btVector3 inv = rb.getInvInertiaDiagLocal();
-    float most = std::max({inv.x(), inv.y(), inv.z()});
-    return rb.getInvMass() > 0.0f && most > 0.0f ? 1.0f / most : 0.0f;
+    if (!(rb.getInvMass() > 0.0f))
+        return 0.0f;
+    const btVector3 inv = rb.getInvInertiaDiagLocal();
+    const btVector3 local = rb.getWorldTransform().getBasis().transpose() * axis;
+    float moment = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        if (!(inv[i] > 0.0f))
+            return 0.0f;
+        moment += local[i] * local[i] / inv[i];
+    }
+    const btVector3 r = rb.getCenterOfMassPosition() - pivot;
+    const btVector3 across = r - axis * r.dot(axis);
+    return moment + across.length2() / rb.getInvMass();
 }
 
 } // namespace
 
 void PhysicsWorld::Impl::fitSprings(float h)
 {
-    // An explicit spring sampled at step h is stable while its natural frequency stays near
-    // 1/h; Bullet's own cap (a quarter of that) leaves a standing character too weak to stand.
+    // An explicit spring sampled at step h is stable while its natural frequency stays near 1/h,
+    // and its damper while it takes less than the whole turning speed out in one step. Each of
+    // the three turning axes is fitted on its own, about the joint's pivot: a limb swings about
+    // its shoulder (heavy to turn) and twists about its own length (light to turn). Fitting all
+    // three to the lightest, or leaving it to Bullet (a quarter of that frequency, and a damper
+    // bound that ignores the pivot), leaves a character too weak to stand and a swing that rings
+    // on for seconds.
     for (JointRec& j : joints.recs) {
         if (!j.live || j.kind != JointKind::spring)
             continue;
-        float ia = turnResistance(*bodies.recs[j.a].rb);
-        float ib = j.b == none ? 0.0f : turnResistance(*bodies.recs[j.b].rb);
-        float inertia = ia > 0.0f && ib > 0.0f ? ia * ib / (ia + ib) : std::max(ia, ib);
-        float stiffness = j.spring.angularStiffness;
-        if (inertia > 0.0f)
-            stiffness = std::min(stiffness, inertia / (h * h));
         auto& c = static_cast<btGeneric6DofSpring2Constraint&>(*j.constraint);
-        for (int axis = 3; axis < 6; ++axis)
-            c.setStiffness(axis, stiffness, false);
+        c.calculateTransforms();
+        const btVector3 pivot = c.getCalculatedTransformA().getOrigin();
+        const btRigidBody& ra = *bodies.recs[j.a].rb;
+        const btRigidBody* rb = j.b == none ? nullptr : bodies.recs[j.b].rb.get();
+        for (int axis = 0; axis < 3; ++axis) {
+            const btVector3 along = c.getAxis(axis).normalized();
+            const float ia = turnResistance(ra, pivot, along);
+            const float ib = rb == nullptr ? 0.0f : turnResistance(*rb, pivot, along);
+            const float inertia = ia > 0.0f && ib > 0.0f ? ia * ib / (ia + ib) : std::max(ia, ib);
+            float stiffness = j.spring.angularStiffness;
+            float damping = j.spring.angularDamping;
+            if (inertia > 0.0f) {
+                stiffness = std::min(stiffness, inertia / (h * h));
+                damping = std::min(damping, inertia / h);
+            }
+            c.setStiffness(3 + axis, stiffness, false);
+            c.setDamping(3 + axis, damping, false);
+        }
     }
+}
+
+// A limb is a thin solid: turning about its own length it is a tenth as heavy as swinging it.
+// Struck off its axis it spins about its length faster than one step can follow, and the joint's
+// twist limit and pivot then fight each other until the limb comes loose. A jointed body turns as
+// a rounder solid of the same mass: no moment below a third of its largest.
+void PhysicsWorld::Impl::steadyTurning(BodyRec& b)
+{
+    btRigidBody& rb = *b.rb;
+    if (b.kinematic || !(rb.getInvMass() > 0.0f))
+        return;
+    const btVector3 inv = rb.getInvInertiaDiagLocal();
+    btVector3 moments(inv.x() > 0 ? 1 / inv.x() : 0, inv.y() > 0 ? 1 / inv.y() : 0, inv.z() > 0 ? 1 / inv.z() : 0);
+    const btScalar least = moments[moments.maxAxis()] / 3;
+    bool raised = false;
+    for (int i = 0; i < 3; ++i)
+        if (moments[i] > 0 && moments[i] < least) {
+            moments[i] = least;
+            raised = true;
+        }
+    if (!raised)
+        return;
+    rb.setMassProps(1 / rb.getInvMass(), moments);
+    rb.updateInertiaTensor();
 }
 
 void PhysicsWorld::Impl::removeJoint(std::uint32_t slot)
@@ -102,13 +153,22 @@ JointId addJoint(PhysicsWorld::Impl& w, JointKind kind, BodyId a, BodyId b, cons
     j.frameB = frameB;
     btRigidBody& bodyB = rb != nullptr ? *rb->rb : btTypedConstraint::getFixedBody();
     j.constraint = build(*ra->rb, bodyB, frameFor(w, j.a, frameA), frameFor(w, j.b, frameB));
+    if (kind != JointKind::spring) {
+        // A limb struck hard must not come loose at its pivot: the pivot's error is taken back
+        // quickly and the joint gets more solver passes than the contacts need.
+        for (int axis = 0; axis < 3; ++axis)
+            j.constraint->setParam(BT_CONSTRAINT_ERP, 0.8f, axis);
+        j.constraint->setOverrideNumSolverIterations(40);
+    }
     // Joined parts overlap at the joint; they must not push each other apart.
     w.world.addConstraint(j.constraint.get(), rb != nullptr);
     ra->joints.push_back(slot);
     ra->rb->activate(true);
+    w.steadyTurning(*ra);
     if (rb != nullptr) {
         rb->joints.push_back(slot);
         rb->rb->activate(true);
+        w.steadyTurning(*rb);
     }
     return w.joints.handle<JointTag>(slot);
 }
@@ -159,8 +219,15 @@ JointId PhysicsWorld::addSpringJoint(BodyId a, BodyId b, const Pose& frameA, con
                         }
                         return std::unique_ptr<btTypedConstraint>(std::move(c));
                     });
-    if (JointRec* j = impl_->joints.find(id))
+    if (JointRec* j = impl_->joints.find(id)) {
         j->spring = params;
+        // Bullet puts a body to sleep once it moves slower than a walk; a sprung limb still
+        // swinging slowly back would freeze where it is, away from its rest. Sprung bodies sleep
+        // only once they are still.
+        for (std::uint32_t body : {j->a, j->b})
+            if (body != none)
+                impl_->bodies.recs[body].rb->setSleepingThresholds(0.01f, 0.02f);
+    }
     return id;
 }
 

@@ -96,13 +96,14 @@ void PhysicsWorld::Impl::sweepContinuous()
         world.convexSweepTest(&sphere, btTransform(basis, from), btTransform(basis, to), sweep);
         if (!sweep.hasHit() || sweep.hit == none)
             continue;
-        // Back to where it met the surface; the next step's contacts push it (and what it hit).
+        // Back to where it met the surface, and the collision's impulse exchanged there.
         btTransform t = rb.getWorldTransform();
         t.setOrigin(from.lerp(to, sweep.m_closestHitFraction));
         rb.setWorldTransform(t);
         rb.setInterpolationWorldTransform(t);
         world.updateSingleAabb(&rb);
         swept.push_back({b.sweepCollider, sweep.hit, sweep.m_hitPointWorld, sweep.m_hitNormalWorld});
+        strike(slot, sweep.hit, sweep.m_hitPointWorld, sweep.m_hitNormalWorld);
     }
 }
 

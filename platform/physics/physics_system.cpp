@@ -405,6 +405,14 @@ void PhysicsSystem::createJoint(Joint& j)
         const glm::quat inv = glm::inverse(ob.rotation());
         fb = {inv * (anchorWorld - ob.position()), glm::normalize(inv * frameWorld)};
     }
+    // Joined again (shown after it was hidden): the pose it was first joined in stays its rest.
+    if (j.restTaken) {
+        fb = {j.restPosition, j.restRotation};
+    } else {
+        j.restTaken = true;
+        j.restPosition = fb.position;
+        j.restRotation = fb.rotation;
+    }
     JointEntry e{Handle<Joint>(&j), {}};
     if (j.kind == 1) {
         const float lim = glm::radians(j.swingLimit);

@@ -291,6 +291,8 @@ void PhysicsWorld::Impl::rebuildBody(std::uint32_t slot)
         rb.setLinearVelocity(rb.getLinearVelocity() + rb.getAngularVelocity().cross(shift));
         rb.setMassProps(b.mass, toBt(diagonal));
         rb.updateInertiaTensor();
+        if (!b.joints.empty())
+            steadyTurning(b);
     }
     if (!parts.empty()) {
         const ColliderDesc& first = colliders.recs[parts[0].slot].desc;

@@ -222,6 +222,7 @@ struct PhysicsWorld::Impl {
     void addBodyToWorld(BodyRec& b);
     void updateJointFrames(const BodyRec& b);
     void fitSprings(float h);
+    void steadyTurning(BodyRec& b);
     void removeJoint(std::uint32_t joint);
 
     // --- colliders ---
@@ -238,6 +239,8 @@ struct PhysicsWorld::Impl {
     // --- stepping ---
     void beforeStep(float h);
     void sweepContinuous();
+    // Exchanges the impulse of a swept hit between the mover and the body it met.
+    void strike(std::uint32_t mover, std::uint32_t hitCollider, const btVector3& point, const btVector3& normal);
     void collectContacts();
     // Fills roles and key for colliders c0 (first body) and c1; false when the pair is not reported.
     bool classify(std::uint32_t c0, std::uint32_t c1, FoundPair& pair) const;

@@ -84,6 +84,29 @@ Image play()
     return img;
 }
 
+Image autoFire()
+{
+    // A loop arrow around a dot: it keeps going by itself (not a video's play triangle).
+    Image img(kIcon, kIcon);
+    const float s = kIcon, h = s * 0.5f, r = s * 0.32f, t = s * 0.075f;
+    const vec2 c{h, h};
+    const float gap = glm::radians(70.0f); // the open part of the loop, up and to the right
+    art::fill(img, white, [&](vec2 p) {
+        const vec2 d = p - c;
+        float ring = std::abs(glm::length(d) - r) - t;
+        // Angle from twelve o'clock, clockwise on screen (y down).
+        const float a = std::atan2(d.x, -d.y);
+        if (a > 0 && a < gap)
+            ring = std::max(ring, std::min(a, gap - a) * r);
+        return std::min(ring, art::circle(p, c, s * 0.1f));
+    });
+    // The arrow head on the loop's end at twelve o'clock, pointing clockwise into the gap.
+    const vec2 end{c.x, c.y - r};
+    const vec2 head[3] = {{end.x - s * 0.13f, end.y - s * 0.16f}, {end.x + s * 0.15f, end.y}, {end.x - s * 0.13f, end.y + s * 0.16f}};
+    art::fill(img, white, [&](vec2 p) { return polygon(p, head, 3); });
+    return img;
+}
+
 Image chevron(bool right)
 {
     Image img(kIcon, kIcon);
@@ -177,6 +200,7 @@ void addGameSprites(gfx::SpriteAtlas& atlas)
     atlas.add("ui/pill", pill(), {half, half, half, half});
     atlas.add("ui/round", roundButton());
     atlas.add("icons/play", play());
+    atlas.add("icons/autoFire", autoFire());
     atlas.add("icons/back", back());
     atlas.add("icons/ad", adBadge());
     atlas.add("icons/settings", gear());

@@ -41,7 +41,7 @@ int segmentsFor(float diameter) { return diameter < 0.12f ? 8 : diameter < 0.4f 
 
 } // namespace
 
-MeshCache::Entry MeshCache::get(const std::string& shape, const glm::vec3& rawSize, float roundness)
+MeshCache::Entry MeshCache::get(const std::string& shape, const glm::vec3& rawSize, float roundness, float tiling)
 {
     // A negative size would turn the mesh inside out; the magnitude is what content means.
     const glm::vec3 s = glm::abs(rawSize);
@@ -82,8 +82,8 @@ MeshCache::Entry MeshCache::get(const std::string& shape, const glm::vec3& rawSi
         if (!(s.x > 0 && s.z > 0))
             return {};
         // About one texture tile every three units, so a big floor shows planks of a sensible size.
-        const float tiles = std::max(1.0f, std::round(std::max(s.x, s.z) / 3.0f));
-        return {mesh({shape, s.x, 0, s.z, 0}, [&] { return gfx::makePlane(s.x, s.z, tiles); }), glm::vec3(1.0f)};
+        const float tiles = tiling > 0 ? tiling : std::max(1.0f, std::round(std::max(s.x, s.z) / 3.0f));
+        return {mesh({shape, s.x, 0, s.z, tiles}, [&] { return gfx::makePlane(s.x, s.z, tiles); }), glm::vec3(1.0f)};
     }
     if (shape != "box" && warned_.insert(shape).second)
         log::warning("MeshRenderer: unknown shape \"" + shape + "\", drawn as a box");
@@ -111,7 +111,7 @@ void SceneCollector::add(const MeshRenderer& look, const glm::mat4& objectWorld,
 {
     if (!look.visible)
         return;
-    const MeshCache::Entry e = meshes_.get(look.shape, look.size, look.roundness);
+    const MeshCache::Entry e = meshes_.get(look.shape, look.size, look.roundness, look.tiling);
     if (e.mesh == 0)
         return;
     glm::mat4 m = glm::translate(objectWorld, look.offset);

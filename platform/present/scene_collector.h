@@ -40,7 +40,8 @@ public:
         glm::vec3 scale{1.0f}; // what the matrix adds to fit the mesh to the renderer's size
     };
     // Nothing (mesh 0) for a size with no extent.
-    Entry get(const std::string& shape, const glm::vec3& size, float roundness);
+    // `tiling`: texture repeats across a plane (0: about one every three units).
+    Entry get(const std::string& shape, const glm::vec3& size, float roundness, float tiling = 0);
     std::size_t size() const { return meshes_.size(); }
     // The corners of a mesh made here (for framing icons); a unit cube for others.
     void bounds(gfx::MeshId mesh, glm::vec3& lo, glm::vec3& hi) const;

@@ -105,36 +105,60 @@ void arrange(const LayoutGroup& group, const RectTransform::Rect& area)
     const int main = group.direction == 1 ? 1 : 0;
     const int cross = 1 - main;
     auto footprint = [](const Item& it) { return it.size * glm::abs(it.scale); };
-    float total = group.spacing * float(items.size() - 1);
-    for (const Item& it : items)
-        total += footprint(it)[main];
+    const std::size_t perLine = group.lineLength > 0 ? std::size_t(group.lineLength) : items.size();
+    const std::size_t lines = (items.size() + perLine - 1) / perLine;
 
-    // Rows run left to right, columns top to bottom.
+    // Each line's thickness across the run, and the whole block's, so lines stack without gaps.
+    std::vector<float> thickness(lines, 0.0f);
+    for (std::size_t i = 0; i < items.size(); ++i)
+        thickness[i / perLine] = std::max(thickness[i / perLine], footprint(items[i])[cross]);
+    float block = group.spacing * float(lines - 1);
+    for (float t : thickness)
+        block += t;
+
+    // Rows run left to right, columns top to bottom; further rows go down, further columns right.
     const float sign = main == 0 ? 1.0f : -1.0f;
-    float cursor;
+    const float crossSign = cross == 1 ? -1.0f : 1.0f;
+    float lineStart; // the block's leading edge across the run
     if (group.center)
-        cursor = area.center()[main] - sign * total * 0.5f;
+        lineStart = area.center()[cross] - crossSign * block * 0.5f;
     else
-        cursor = main == 0 ? area.min.x + group.padding.x : area.max().y - group.padding.y;
+        lineStart = cross == 1 ? area.max().y - group.padding.y : area.min.x + group.padding.x;
 
-    for (const Item& it : items) {
-        const glm::vec2 f = footprint(it);
-        glm::vec2 centre;
-        centre[main] = cursor + sign * f[main] * 0.5f;
+    for (std::size_t line = 0; line < lines; ++line) {
+        const std::size_t first = line * perLine;
+        const std::size_t last = std::min(items.size(), first + perLine);
+        float total = group.spacing * float(last - first - 1);
+        for (std::size_t i = first; i < last; ++i)
+            total += footprint(items[i])[main];
+        float cursor;
         if (group.center)
-            centre[cross] = area.center()[cross];
-        else if (cross == 1)
-            centre[cross] = area.max().y - group.padding.y - f.y * 0.5f;
+            cursor = area.center()[main] - sign * total * 0.5f;
         else
-            centre[cross] = area.min.x + group.padding.x + f.x * 0.5f;
-        cursor += sign * (f[main] + group.spacing);
+            cursor = main == 0 ? area.min.x + group.padding.x : area.max().y - group.padding.y;
+        const float lineCentre = lineStart + crossSign * thickness[line] * 0.5f;
 
-        // The local position is the pivot's offset from the child's anchor reference.
-        const glm::vec2 pivotAt = centre + (it.rt->pivot - 0.5f) * it.size * it.scale;
-        const glm::vec2 local = pivotAt - it.rt->anchorReferenceIn(area);
-        const glm::vec3 before = it.object->localPosition();
-        if (std::abs(before.x - local.x) > 1e-4f || std::abs(before.y - local.y) > 1e-4f)
-            it.object->setLocalPosition(glm::vec3(local, before.z));
+        for (std::size_t i = first; i < last; ++i) {
+            const Item& it = items[i];
+            const glm::vec2 f = footprint(it);
+            glm::vec2 centre;
+            centre[main] = cursor + sign * f[main] * 0.5f;
+            if (lines > 1 || group.center)
+                centre[cross] = lines > 1 ? lineCentre : area.center()[cross];
+            else if (cross == 1)
+                centre[cross] = area.max().y - group.padding.y - f.y * 0.5f;
+            else
+                centre[cross] = area.min.x + group.padding.x + f.x * 0.5f;
+            cursor += sign * (f[main] + group.spacing);
+
+            // The local position is the pivot's offset from the child's anchor reference.
+            const glm::vec2 pivotAt = centre + (it.rt->pivot - 0.5f) * it.size * it.scale;
+            const glm::vec2 local = pivotAt - it.rt->anchorReferenceIn(area);
+            const glm::vec3 before = it.object->localPosition();
+            if (std::abs(before.x - local.x) > 1e-4f || std::abs(before.y - local.y) > 1e-4f)
+                it.object->setLocalPosition(glm::vec3(local, before.z));
+        }
+        lineStart += crossSign * (thickness[line] + group.spacing);
     }
 }
 

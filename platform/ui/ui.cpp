@@ -385,6 +385,7 @@ HR_REGISTER(LayoutGroup)
     t.field("spacing", &LayoutGroup::spacing);
     t.field("padding", &LayoutGroup::padding);
     t.field("center", &LayoutGroup::center);
+    t.field("lineLength", &LayoutGroup::lineLength);
 }
 
 } // namespace hr

@@ -182,6 +182,9 @@ public:
     float spacing = 8;
     glm::vec2 padding{8.0f};
     bool center = true;
+    // Children per line (0: all on one line). Further lines follow along the cross axis: rows
+    // stack downwards, columns to the right; each line is placed like a group of its own.
+    int lineLength = 0;
 };
 
 namespace ui {

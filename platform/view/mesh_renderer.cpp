@@ -11,6 +11,7 @@ HR_REGISTER(MeshRenderer)
     t.field("roundness", &MeshRenderer::roundness);
     t.field("color", &MeshRenderer::color);
     t.field("texture", &MeshRenderer::texture);
+    t.field("tiling", &MeshRenderer::tiling);
     t.field("emissive", &MeshRenderer::emissive);
     t.field("castShadow", &MeshRenderer::castShadow);
     t.field("visible", &MeshRenderer::visible);

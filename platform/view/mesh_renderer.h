@@ -20,6 +20,7 @@ public:
     float roundness = 0.08f;   // corner radius of a rounded box
     Color color{1, 1, 1, 1};
     std::string texture;       // "", "checker", "wood", "stripes"
+    float tiling = 0;          // plane: texture repeats across it (0: about one every three units)
     bool emissive = false;     // unlit, full colour (flames, beams, flashes)
     bool castShadow = true;
     bool visible = true;
