@@ -5,6 +5,7 @@
 #include "battle/gameManage.h"
 #include "platform/ads/ads.h"
 #include "platform/core/log.h"
+#include "platform/core/numbers.h"
 #include "platform/core/prefs.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
@@ -41,7 +42,7 @@ void freeCoin::onStart()
     hr::log::info(std::to_string(freeCoinBtn.count()));
     for (int i = 0; i < freeCoinBtn.count(); ++i) {
         if (freeCoinText[i])
-            freeCoinText[i]->setText("+" + std::to_string(freeCoinCount));
+            freeCoinText[i]->setText(std::string("+").append(std::to_string(freeCoinCount)));
         if (freeCoinBtn[i])
             freeCoinBtn[i]->setActive(hr::AdService::instance().isRewardedReady());
         hr::log::info(freeCoinBtn[i]->tag);
@@ -80,7 +81,7 @@ void freeCoin::RewardedAdCompletedHandler(const std::string&, const std::string&
     if (battle)
         battle->saveCoins();
 
-    const int total = hr::Prefs::getInt(coinName) + freeCoinCount;
+    const int total = hr::saturatingAdd(hr::Prefs::getInt(coinName), freeCoinCount);
     hr::Prefs::setInt(coinName, total);
     for (auto& label : coinText)
         if (label)

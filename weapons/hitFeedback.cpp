@@ -36,7 +36,7 @@ void hitFeedback::show(GameObject* part, const glm::vec3& point, int coins)
         labels_.erase(labels_.begin());
     }
     GameObject* shown = instantiate(*label, label->parentPtr(), false);
-    shown->get<Text>()->setText("+" + std::to_string(coins));
+    shown->get<Text>()->setText(std::string("+").append(std::to_string(coins)));
     shown->setActive(true);
     static constexpr float fan[] = {0.0f, -34.0f, 30.0f, -16.0f, 46.0f, -50.0f, 14.0f};
     labels_.push_back({shown, point, 0.0f, fan[shownCount_++ % 7]});

@@ -59,9 +59,15 @@ void PhysicsSystem::applyLayerSettings()
     if (s.contains("layersApart") && s["layersApart"].is_array())
         for (const auto& p : s["layersApart"])
             if (p.is_array() && p.size() == 2 && p[0].is_number_integer() && p[1].is_number_integer()) {
-                const int a = p[0].get<int>(), b = p[1].get<int>();
+                // Read wide: a huge number must not wrap round into a layer.
+                auto layer = [](const nlohmann::json& n) -> long long {
+                    if (n.is_number_unsigned())
+                        return n.get<unsigned long long>() < 64 ? static_cast<long long>(n.get<unsigned long long>()) : -1;
+                    return n.get<long long>();
+                };
+                const long long a = layer(p[0]), b = layer(p[1]);
                 if (a >= 0 && a < phys::layerCount && b >= 0 && b < phys::layerCount)
-                    world_->setLayersMeet(a, b, false);
+                    world_->setLayersMeet(int(a), int(b), false);
             }
 }
 
