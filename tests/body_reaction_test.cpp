@@ -129,3 +129,29 @@ TEST(BodyReaction, FlamesBeamsAndTheKnifeMoveTheBody)
     EXPECT_GE(r.largest, 0.03f) << "the knife's blow moved nothing";
     expectSound(r, 0.01f);
 }
+
+// A turret aimed at the pelvis point (a third of the random aims) must move the body as the chest
+// point does: the pelvis is the body's fixed anchor, so the point sits on the belly above it.
+TEST_P(Minimums, FireAimedAtThePelvisPointMovesTheBody)
+{
+    log.mute();
+    const int c = GetParam();
+    {
+        reaction::Battle b(c, 0);
+        ASSERT_TRUE(b.ready());
+        const reaction::Reaction r = b.turret("Weapons/machineGun", 2.0, reaction::Aim::pelvis);
+        EXPECT_GT(r.hits, 0);
+        EXPECT_GE(r.torso, 0.03f);
+        EXPECT_GE(r.largest, 0.05f);
+        EXPECT_LE(r.after4s, 0.02f);
+        expectSound(r, 0.01f);
+    }
+    {
+        reaction::Battle b(c, 0);
+        const reaction::Reaction r = b.turret("Weapons/flamethrower", 2.0, reaction::Aim::pelvis);
+        EXPECT_GT(r.hits, 0);
+        EXPECT_GE(r.largest, 0.05f) << "flames on the pelvis point moved nothing";
+        EXPECT_LE(r.after4s, 0.02f);
+        expectSound(r, 0.01f);
+    }
+}
