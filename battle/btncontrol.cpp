@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "battle/gameManage.h"
+#include "platform/core/numbers.h"
 #include "platform/core/prefs.h"
 #include "platform/core/registry.h"
 #include "platform/core/time.h"
@@ -113,7 +114,7 @@ void btncontrol::pressUnlock()
         m.noMoneyUI->setActive(true);
         return;
     }
-    m.coinCount -= unlockPiece;
+    m.coinCount = hr::saturatingSub(m.coinCount, unlockPiece); // a negative price pays
     m.coinText->setText(std::to_string(m.coinCount));
     // The price and the weapon it buys are stored together or not at all.
     hr::Prefs::transaction([&] {

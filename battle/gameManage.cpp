@@ -9,6 +9,7 @@
 #include "platform/ads/ads.h"
 #include "platform/core/content.h"
 #include "platform/core/log.h"
+#include "platform/core/numbers.h"
 #include "platform/core/prefs.h"
 #include "platform/core/registry.h"
 #include "platform/core/stored_index.h"
@@ -112,7 +113,8 @@ void gameManage::onApplicationQuit() { saveCoins(); }
 void gameManage::coinAdd(int coinCountAdd)
 {
     aniHead->setTrigger("hit");
-    coinCount += coinCountAdd;
+    // Held at the store's largest value instead of wrapping round to a negative total.
+    coinCount = hr::saturatingAdd(coinCount, coinCountAdd);
     coinText->setText(std::to_string(coinCount));
     coinAni->setTrigger("play");
     const int pieces = coinCountAdd / 5 + 1;

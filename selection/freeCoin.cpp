@@ -5,6 +5,7 @@
 #include "battle/gameManage.h"
 #include "platform/ads/ads.h"
 #include "platform/core/log.h"
+#include "platform/core/numbers.h"
 #include "platform/core/prefs.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
@@ -80,7 +81,7 @@ void freeCoin::RewardedAdCompletedHandler(const std::string&, const std::string&
     if (battle)
         battle->saveCoins();
 
-    const int total = hr::Prefs::getInt(coinName) + freeCoinCount;
+    const int total = hr::saturatingAdd(hr::Prefs::getInt(coinName), freeCoinCount);
     hr::Prefs::setInt(coinName, total);
     for (auto& label : coinText)
         if (label)

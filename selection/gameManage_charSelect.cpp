@@ -4,6 +4,7 @@
 
 #include "platform/ads/ads.h"
 #include "platform/core/log.h"
+#include "platform/core/numbers.h"
 #include "platform/core/prefs.h"
 #include "platform/core/registry.h"
 #include "platform/core/stored_index.h"
@@ -140,7 +141,7 @@ void gameManage_charSelect::btnPrevious()
 
 void gameManage_charSelect::pay(int price, const std::string& ownershipKey)
 {
-    coinCount -= price;
+    coinCount = hr::saturatingSub(coinCount, price); // a negative price pays
     const int total = coinCount;
     hr::Prefs::transaction([&] {
         hr::Prefs::setInt("coin", total);

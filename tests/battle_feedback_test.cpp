@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "tests/shipped_battle.h"
 #include "battle/gameManage.h"
 #include "platform/app/engine.h"
 #include "platform/core/content.h"
@@ -26,34 +27,9 @@
 
 namespace {
 
-class BattleFeedback : public ::testing::Test {
+class BattleFeedback : public ShippedBattle {
 protected:
-    void SetUp() override
-    {
-        hr::Prefs::setBackend(nullptr);
-        hr::Prefs::resetMemory();
-        hr::content::clearTemplates();
-        gameManage::autoFCurrent = 0;
-    }
-    void TearDown() override
-    {
-        engine.reset();
-        hr::AdService::instance().reset();
-        hr::Prefs::resetMemory();
-        hr::content::clearTemplates();
-    }
-    void open(int width, int height, std::uint64_t seed = 1)
-    {
-        engine.reset();
-        hr::EngineOptions o;
-        o.width = width;
-        o.height = height;
-        o.seed = seed;
-        engine = std::make_unique<hr::Engine>(o);
-        ASSERT_TRUE(engine->loadScene("game"));
-        engine->run(0.3);
-    }
-    hr::GameObject& at(const std::string& path) { return *engine->world().findPath(path).require(); }
+    void open(int width, int height, std::uint64_t seed = 1) { openBattle(width, height, seed); }
     std::vector<hr::GameObject*> pieces()
     {
         std::vector<hr::GameObject*> out;
@@ -62,8 +38,6 @@ protected:
                 out.push_back(o);
         return out;
     }
-
-    std::unique_ptr<hr::Engine> engine;
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "tests/shipped_battle.h"
 #include "battle/gameManage.h"
 #include "platform/app/engine.h"
 #include "platform/core/content.h"
@@ -24,33 +25,13 @@ struct Shape {
 };
 const Shape shapes[] = {{1280, 720}, {720, 1280}, {2400, 1080}};
 
-class BattleFraming : public ::testing::Test {
+class BattleFraming : public ShippedBattle {
 protected:
-    void SetUp() override
-    {
-        hr::Prefs::setBackend(nullptr);
-        hr::Prefs::resetMemory();
-        hr::content::clearTemplates();
-        gameManage::autoFCurrent = 0;
-    }
-    void TearDown() override
-    {
-        engine.reset();
-        hr::Prefs::resetMemory();
-        hr::content::clearTemplates();
-    }
     void open(Shape s, int room = 0)
     {
-        engine.reset();
         hr::Prefs::setInt("CurrentBg", room);
-        hr::EngineOptions o;
-        o.width = s.width;
-        o.height = s.height;
-        engine = std::make_unique<hr::Engine>(o);
-        ASSERT_TRUE(engine->loadScene("game"));
-        engine->run(0.3);
+        openBattle(s.width, s.height);
     }
-    hr::GameObject& at(const std::string& path) { return *engine->world().findPath(path).require(); }
     glm::vec3 screenOf(glm::vec3 world) { return hr::Camera::main()->worldToScreenPoint(world); }
     hr::RectTransform::Rect barRect() { return at("Canvas/bar").get<hr::RectTransform>()->screenRect(); }
     // In front of the camera, inside the window and outside the weapon bar.
@@ -65,7 +46,6 @@ protected:
         EXPECT_FALSE(barRect().contains(glm::vec2(p))) << what << " is under the weapon bar at " << p.x << ", " << p.y;
     }
 
-    std::unique_ptr<hr::Engine> engine;
 };
 
 } // namespace

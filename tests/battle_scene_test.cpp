@@ -2,6 +2,7 @@
 // event system: where taps drop weapons, whether the characters stand, and the head's flinch.
 #include <gtest/gtest.h>
 
+#include "tests/shipped_battle.h"
 #include "battle/control.h"
 #include "battle/gameManage.h"
 #include "platform/anim/animator.h"
@@ -18,32 +19,9 @@ using hr::input::RawEvent;
 
 namespace {
 
-class BattleScene : public ::testing::Test {
+class BattleScene : public ShippedBattle {
 protected:
-    void SetUp() override
-    {
-        hr::Prefs::setBackend(nullptr);
-        hr::Prefs::resetMemory();
-        hr::content::clearTemplates();
-        gameManage::autoFCurrent = 0;
-    }
-    void TearDown() override
-    {
-        engine.reset();
-        hr::Prefs::resetMemory();
-        hr::content::clearTemplates();
-    }
-    void open(int width = 1280, int height = 720)
-    {
-        engine.reset();
-        hr::EngineOptions o;
-        o.width = width;
-        o.height = height;
-        engine = std::make_unique<hr::Engine>(o);
-        ASSERT_TRUE(engine->loadScene("game"));
-        engine->run(0.5);
-    }
-    hr::GameObject& at(const std::string& path) { return *engine->world().findPath(path).require(); }
+    void open(int width = 1280, int height = 720) { openBattle(width, height, 1, 0.5); }
     // A press and release at a screen point (pixels, origin bottom-left), a few frames apart.
     void tap(glm::vec2 p)
     {
@@ -68,8 +46,6 @@ protected:
                 out.push_back(o);
         return out;
     }
-
-    std::unique_ptr<hr::Engine> engine;
 };
 
 } // namespace

@@ -75,13 +75,13 @@ TEST(DamagedStoreGame, DamageIsKeptAsideAndPlayStartsFresh)
              writeBytes(p, bytes.substr(0, bytes.size() / 2));
          },
          true},
-        {"random bytes",
+        {"random bytes after an SQLite header",
          [](const std::string& p) {
              std::string bytes(9000, '\0');
              unsigned x = 12345;
              for (char& c : bytes)
                  c = char((x = x * 1103515245u + 12345u) >> 16);
-             writeBytes(p, bytes);
+             writeBytes(p, std::string("SQLite format 3", 16) + bytes);
          },
          true},
         {"another program's store",

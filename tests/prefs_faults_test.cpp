@@ -183,7 +183,7 @@ TEST_P(PrefsReadOnly, WritesWaitInMemoryUntilTheFileCanBeWritten)
 
 INSTANTIATE_TEST_SUITE_P(Prefs, PrefsReadOnly,
                          ::testing::Values(ReadOnly{"new_store_in_read_only_folder", false, false, false},
-                                           ReadOnly{"store_in_read_only_folder", true, false, false},
+                                           ReadOnly{"store_in_read_only_folder", true, false, true},
                                            ReadOnly{"read_only_file", true, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 

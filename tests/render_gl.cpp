@@ -237,6 +237,7 @@ TEST(RenderGles, ShadersAlsoBuildForGles3)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         GTEST_SKIP() << "no GLES 3 context here";
     }
+    keepDriverLibrariesLoaded(); // as the game's own windows do, for the leak checker
     {
         auto r = Renderer::create();
         ASSERT_TRUE(r) << "every shader compiled and linked as GLSL ES 3.00";

@@ -42,6 +42,9 @@ TEST(RunnerBadInput, OptionsOutOfRangeOrMalformedAreUsageErrors)
         {{"--frame-step", "inf"}, "--frame-step needs seconds"},
         {{"--frame-step", "-0.01"}, "--frame-step needs seconds"},
         {{"--frame-step", "1.5"}, "--frame-step needs seconds"},
+        {{"--frame-step", "1e-400"}, "--frame-step needs seconds"},
+        {{"--frame-step", "1e-320"}, "--frame-step needs seconds"},
+        {{"--frame-step", "1e400"}, "--frame-step needs seconds"},
         {{"--seed", "-1"}, "--seed needs a whole number"},
         {{"--seed", "18446744073709551616"}, "--seed needs a whole number"},
         {{"--seed", "1.5"}, "--seed needs a whole number"},
@@ -52,6 +55,8 @@ TEST(RunnerBadInput, OptionsOutOfRangeOrMalformedAreUsageErrors)
         {{"-x"}, "unknown option \"-x\""},
         {{"game"}, "unknown option \"game\""},
         {{"--log", "/nonexistent-folder/run.log"}, "cannot write the log"},
+        {{"--screenshot", "shot.png"}, "--screenshot needs a window: a headless run draws no frame to take"},
+        {{"--record", "run.txt"}, "--record needs a window"},
     };
     for (const Usage& c : cases) {
         Launch l;
@@ -106,6 +111,7 @@ TEST(RunnerBadInput, EveryCommandWithWrongArgumentsNamesItsLine)
         {"wait -1", "expected: wait SECONDS"},
         {"wait inf", "expected: wait SECONDS"},
         {"wait 1 2", "expected: wait SECONDS"},
+        {"wait 1000000.5", "expected: wait SECONDS (0 to 1000000)"},
         {"frames", "expected: frames N"},
         {"frames 1.5", "expected: frames N"},
         {"frames -3", "expected: frames N"},
@@ -183,7 +189,7 @@ TEST(RunnerBadInput, ScriptErrorFoundInReadingRunsNothing)
     const Result r = play("runnerFixture", "set pref coin 9\nwait 1\nprint pref coin\nwait soon\n", dir / "s.txt",
                           dir / "progress.db");
     EXPECT_EQ(r.code, 2);
-    EXPECT_EQ(r.out, "script error: 4: expected: wait SECONDS\n");
+    EXPECT_EQ(r.out, "script error: 4: expected: wait SECONDS (0 to 1000000)\n");
     EXPECT_FALSE(fs::exists(dir / "progress.db"));
 }
 
@@ -232,5 +238,142 @@ TEST(RunnerBadInput, CommandsThatMeetTheSceneWrongNameTheLine)
         const std::string line = std::to_string(2 + std::count(c.line, c.line + std::strlen(c.line), '\n'));
         EXPECT_EQ(errors[0].rfind("script error: " + line + ": " + c.what, 0), 0u);
         EXPECT_TRUE(r.lines("pref coin").empty()) << "the script went on after the error";
+    }
+}
+
+// Numbers no double holds, or past a command's bounds, in every command that reads one: a
+// script error, never an abort (std::stod threw on them: exit 134).
+TEST(RunnerBadInput, NumbersOutOfRangeAreScriptErrorsNotAborts)
+{
+    struct Case {
+        const char* line;
+        const char* what;
+    };
+    const std::vector<Case> cases = {
+        {"wait 1e-320", "expected: wait SECONDS (0 to 1000000)"},
+        {"wait 1e-400", "expected: wait SECONDS (0 to 1000000)"},
+        {"wait 1e400", "expected: wait SECONDS (0 to 1000000)"},
+        {"step 1e-320", "expected: step SECONDS (0 to 10)"},
+        {"timescale 1e-320", "expected: timescale X (0 to 100)"},
+        {"stick 1e-320 0", "expected: stick X Y with each axis in [-1, 1]"},
+        {"stick 0 -4.9e-324", "expected: stick X Y with each axis in [-1, 1]"},
+        {"tap 1e400 2", "expected: tap X Y"},
+        {"move 2 -1e-400", "expected: move X Y"},
+        {"frames 99999999999999999999", "expected: frames N"},
+        {"set pref coin 99999999999999999999", "expected: set pref KEY VALUE"},
+        {"expect pref coin 2147483648", "expected: expect pref KEY VALUE"},
+        {"expect count t 99999999999999999999", "expected: expect count TAG N"},
+        {"call bank coinAdd 1e-400", "\"1e-400\" is not a whole number"},
+        {"call bank coinAdd 1e-320", "\"1e-320\" is not a whole number"},
+    };
+    prefs_test::TempDir dir;
+    for (const Case& c : cases) {
+        const Result r = play("badInput", std::string("print pref coin\n") + c.line + "\n", dir / "s.txt", dir / "p.db");
+        SCOPED_TRACE(std::string(c.line) + "\n" + r.out);
+        EXPECT_EQ(r.code, 2);
+        const auto errors = r.lines("script error: ");
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].rfind(std::string("script error: 2: ") + c.what, 0), 0u);
+    }
+    // The smallest normal number is a wait like any other, and the longest is allowed.
+    const Result r = play("badInput", "wait 2.3e-308\nwait 0\nprint pref coin\n", dir / "s.txt", dir / "p.db");
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(r.lines("pref coin"), std::vector<std::string>{"pref coin absent"});
+    std::vector<hr::ScriptCommand> commands;
+    hr::ScriptError error;
+    EXPECT_TRUE(hr::parseScript("wait 1000000\n", commands, error)) << error.message();
+}
+
+// A number an operation's float cannot hold is refused where the script gives it (it would
+// arrive as infinity, the conversion undefined).
+TEST(RunnerBadInput, AFloatArgumentOutOfRangeIsAScriptError)
+{
+    prefs_test::TempDir dir;
+    fs::create_directories(dir.path() / "scenes");
+    std::ofstream(dir / "scenes/gauge.json") << R"({"objects": [{"name": "gauge", "components": [{"type": "GaugeFill"}]}]})";
+    for (const char* value : {"1e300", "-3.5e38"}) {
+        std::ofstream(dir / "s.txt", std::ios::trunc) << "call gauge SetValue " << value << "\nprint pref coin\n";
+        Launch l;
+        l.content = dir.path().string();
+        l.args = {"--headless", "--scene", "gauge", "--prefs", dir / "p.db", "--script", dir / "s.txt"};
+        const Result r = run(l);
+        SCOPED_TRACE(r.out);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.out, std::string("script error: 1: \"") + value + "\" is out of range\n");
+    }
+}
+
+// Content with numbers its fields cannot hold: one error naming the place, exit 3. A huge
+// unsigned number used to wrap round into range (18446744073709551615 read as -1).
+TEST(RunnerBadInput, ContentNumbersOutOfRangeAreContentErrors)
+{
+    struct Case {
+        const char* component;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {R"({"type": "Camera", "fieldOfView": 1e300})", "/objects/0/components/0/fieldOfView: number out of range"},
+        {R"({"type": "gameManage", "enabled": false, "coinCount": 18446744073709551615})",
+         "/objects/0/components/0/coinCount: whole number out of range"},
+        {R"({"type": "gameManage", "enabled": false, "coinCount": 2147483648})",
+         "/objects/0/components/0/coinCount: whole number out of range"},
+        {R"({"type": "gameManage", "enabled": false, "saveCD": 1e400})", "syntax error"},
+    };
+    prefs_test::TempDir dir;
+    fs::create_directories(dir.path() / "scenes");
+    for (const Case& c : cases) {
+        std::ofstream(dir / "scenes/numbers.json", std::ios::trunc)
+            << R"({"objects": [{"name": "thing", "components": [)" << c.component << "]}]}";
+        Launch l;
+        l.content = dir.path().string();
+        l.args = {"--headless", "--scene", "numbers", "--prefs", dir / "p.db"};
+        const Result r = run(l);
+        SCOPED_TRACE(std::string(c.component) + "\n" + r.out);
+        EXPECT_EQ(r.code, 3);
+        EXPECT_NE(r.out.find(c.says), std::string::npos);
+    }
+}
+
+// A script that is not text (a binary file given by mistake): the error quotes the bytes as
+// \xNN, so that the message is one readable line; UTF-8 text stays as it is.
+TEST(RunnerBadInput, BytesThatAreNotTextAreEscapedInScriptErrors)
+{
+    struct Case {
+        std::string line;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {std::string("\x7f" "ELF\x02\x01\x01\x00\xff\xfe\x1b[2J", 14),
+         "script error: 1: unknown command \"\\x7fELF\\x02\\x01\\x01\\x00\\xff\\xfe\\x1b[2J\""},
+        {"spr\xc3\xbcnge 3", "script error: 1: unknown command \"spr\xc3\xbcnge\""},
+        {"\xc3\x28 1", "script error: 1: unknown command \"\\xc3(\""},
+        {"print \xe2\x82", "script error: 1: unknown print \"\\xe2\\x82\""},
+    };
+    prefs_test::TempDir dir;
+    for (const Case& c : cases) {
+        const Result r = play("badInput", c.line + "\n", dir / "s.txt", dir / "p.db");
+        SCOPED_TRACE(r.out);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.out, c.message + "\n");
+    }
+}
+
+// Options of a window run that cannot work are refused before anything starts (a recording
+// that cannot be written used to end the session with nothing said and exit 0).
+TEST(RunnerBadInput, ARecordingThatCannotBeWrittenIsAUsageError)
+{
+    prefs_test::TempDir dir;
+    const std::string store = dir / "progress.db";
+    fs::create_directory(dir.path() / "folder");
+    for (const std::string& record : {dir / "missing/run.txt", dir / "folder"}) {
+        Launch l;
+        l.args = {"--prefs", store, "--record", record};
+        // No GL at all: a build that went on would stop at the window (exit 4) instead of playing.
+        l.env = {{"SDL_VIDEODRIVER", "dummy"}, {"XDG_DATA_HOME", dir / "data"}};
+        const Result r = run(l);
+        SCOPED_TRACE(record + "\n" + r.out);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_NE(r.out.find("hitroom: cannot write the recording \"" + record + "\""), std::string::npos);
+        EXPECT_FALSE(fs::exists(store)) << "the store was opened";
     }
 }

@@ -62,6 +62,19 @@ bool readScript(const std::string& path, std::string& text)
     return ok;
 }
 
+// Whether a file can be written at path, leaving nothing behind that was not there.
+bool canWrite(const std::string& path)
+{
+    const bool there = ::access(path.c_str(), F_OK) == 0;
+    std::FILE* f = std::fopen(path.c_str(), "ab");
+    if (!f)
+        return false;
+    std::fclose(f);
+    if (!there)
+        std::remove(path.c_str());
+    return true;
+}
+
 } // namespace
 
 int runApp(const std::vector<std::string>& args)
@@ -98,6 +111,20 @@ int runApp(const std::vector<std::string>& args)
         }
     }
 
+    // A file named as the store that is not one (a text file, a device) is the player's
+    // mistake: refused before anything could move it aside or write next to it.
+    if (!opt.prefs.empty()) {
+        if (const std::string why = PrefStore::refusal(opt.prefs, true); !why.empty()) {
+            std::fprintf(stderr, "hitroom: --prefs \"%s\" cannot hold saved progress: %s; the file is left as it is\n",
+                         opt.prefs.c_str(), why.c_str());
+            return 2;
+        }
+    }
+    if (!opt.record.empty() && !canWrite(opt.record)) {
+        std::fprintf(stderr, "hitroom: cannot write the recording \"%s\"\n", opt.record.c_str());
+        return 2;
+    }
+
     // A player's run with nowhere to show the window would play unseen: say so instead (before
     // the player's store is touched). A script runs anyway, offscreen where there is no display.
     if (!opt.headless && opt.script.empty() && !gfx::displayAvailable()) {
@@ -132,6 +159,22 @@ int runApp(const std::vector<std::string>& args)
     }
     PrefStore store;
     store.open(storePath);
+    if (store.inUseElsewhere()) {
+        const std::string text = "The saved progress " + storePath +
+                                 " is in use by another copy of hitroom that is running. Close that one "
+                                 "first: this one has read and changed nothing.";
+        std::fprintf(stderr, "hitroom: %s\n", text.c_str());
+        // A player who started the game from a menu sees no terminal. The box does not wrap
+        // its lines, so they are short enough for a phone held upright.
+        if (!opt.headless && opt.script.empty())
+            gfx::showMessage("hitroom is already running",
+                             "Another copy of hitroom is running\nwith this saved progress:\n\n" + storePath +
+                                 "\n\nClose that copy first.\nThis one has read and changed nothing.");
+        store.close();
+        if (!opt.log.empty())
+            log::setSink(nullptr);
+        return 5;
+    }
     StoreBackend backend(store);
     Prefs::setBackend(&backend);
 

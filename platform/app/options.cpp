@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/core/numbers.h"
+
 namespace hr {
 namespace {
 
@@ -32,10 +34,11 @@ bool parseSize(const std::string& s, int& w, int& h)
 
 bool parseSeconds(const std::string& s, double& out)
 {
-    if (s.empty())
+    double v = 0;
+    if (!readNumber(s, v) || v <= 0 || v > 1)
         return false;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out) && out > 0 && out <= 1;
+    out = v;
+    return true;
 }
 
 } // namespace
@@ -84,7 +87,7 @@ script commands (one a line, # comments, times in seconds of game time):
   screenshot FILE | quit
 
 exit codes: 0 script ended, 1 expect failed, 2 usage or script error, 3 content cannot be loaded,
-            4 no window can be opened
+            4 no window can be opened, 5 the saved progress is in use by another running copy
 )";
 }
 
@@ -156,6 +159,14 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             error = "unknown option \"" + a + "\"";
             return std::nullopt;
         }
+    }
+    if (o.headless && !o.record.empty()) {
+        error = "--record needs a window: a headless run plays only its script, with no input to record";
+        return std::nullopt;
+    }
+    if (o.headless && !o.screenshot.empty()) {
+        error = "--screenshot needs a window: a headless run draws no frame to take";
+        return std::nullopt;
     }
     if (!o.audioOut.empty() && !o.headless && !o.help && !o.version) {
         error = "--audio-out needs --headless";

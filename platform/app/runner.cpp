@@ -7,6 +7,7 @@
 
 #include "platform/ads/ads.h"
 #include "platform/core/log.h"
+#include "platform/core/numbers.h"
 #include "platform/core/prefs.h"
 #include "platform/input/input_system.h"
 #include "platform/sound/sound_bridge.h"
@@ -210,9 +211,11 @@ void ScriptRunner::execute(const ScriptCommand& c)
                 }
                 case ParamType::number: {
                     double v = 0;
-                    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-                    if (ec != std::errc() || p != s.data() + s.size())
+                    if (!readNumber(s, v))
                         scriptError(c, "\"" + s + "\" is not a number");
+                    // Operations take floats: a larger one would arrive as infinity.
+                    if (!fitsFloat(v))
+                        scriptError(c, "\"" + s + "\" is out of range");
                     arg = Arg::ofFloat(v);
                     break;
                 }

@@ -1,26 +1,38 @@
 #include "platform/app/script.h"
 
-#include <charconv>
-#include <cmath>
-#include <map>
+#include <cstdint>
 #include <sstream>
+
+#include "platform/core/numbers.h"
 
 namespace hr {
 namespace {
 
-bool isNumber(const std::string& s)
+// A number word within [lo, hi]; never throws, whatever the word holds.
+bool numberIn(const std::string& s, double lo, double hi)
 {
     double v = 0;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    return !s.empty() && ec == std::errc() && p == s.data() + s.size() && std::isfinite(v);
+    return readNumber(s, v) && v >= lo && v <= hi;
 }
 
 bool isInt(const std::string& s)
 {
     long long v = 0;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    return !s.empty() && ec == std::errc() && p == s.data() + s.size();
+    return readInteger(s, v);
 }
+
+bool intIn(const std::string& s, long long lo, long long hi)
+{
+    long long v = 0;
+    return readInteger(s, v) && v >= lo && v <= hi;
+}
+
+// Longer than any script needs, of the order of the most frames a script may ask for
+// (100,000,000 frames of 1/60 s are about 1.7 million seconds).
+constexpr double kLongestWait = 1e6;
+// Pointer positions far outside any window still mean something (a drag off the edge); beyond
+// this they are typing errors, and float would lose them.
+constexpr double kLargestPixel = 1e7;
 
 // Checks one command's words; returns an empty string when they are right.
 std::string check(const std::string& name, const std::vector<std::string>& a)
@@ -30,22 +42,22 @@ std::string check(const std::string& name, const std::vector<std::string>& a)
         return count(n) ? "" : std::string("expected: ") + form;
     };
     if (name == "wait") {
-        if (!count(1) || !isNumber(a[0]) || std::stod(a[0]) < 0)
-            return "expected: wait SECONDS";
+        if (!count(1) || !numberIn(a[0], 0, kLongestWait))
+            return "expected: wait SECONDS (0 to 1000000)";
         return "";
     }
     if (name == "frames") {
-        if (!count(1) || !isInt(a[0]) || std::stoll(a[0]) < 0 || std::stoll(a[0]) > 100000000)
-            return "expected: frames N";
+        if (!count(1) || !intIn(a[0], 0, 100000000))
+            return "expected: frames N (0 to 100000000)";
         return "";
     }
     if (name == "step") {
-        if (!count(1) || !isNumber(a[0]) || std::stod(a[0]) < 0 || std::stod(a[0]) > 10)
+        if (!count(1) || !numberIn(a[0], 0, 10))
             return "expected: step SECONDS (0 to 10)";
         return "";
     }
     if (name == "down" || name == "move" || name == "up" || name == "tap") {
-        if (!count(2) || !isNumber(a[0]) || !isNumber(a[1]))
+        if (!count(2) || !numberIn(a[0], -kLargestPixel, kLargestPixel) || !numberIn(a[1], -kLargestPixel, kLargestPixel))
             return "expected: " + name + " X Y";
         return "";
     }
@@ -62,8 +74,7 @@ std::string check(const std::string& name, const std::vector<std::string>& a)
         return "";
     }
     if (name == "stick") {
-        if (!count(2) || !isNumber(a[0]) || !isNumber(a[1]) || std::abs(std::stod(a[0])) > 1 ||
-            std::abs(std::stod(a[1])) > 1)
+        if (!count(2) || !numberIn(a[0], -1, 1) || !numberIn(a[1], -1, 1))
             return "expected: stick X Y with each axis in [-1, 1]";
         return "";
     }
@@ -78,7 +89,7 @@ std::string check(const std::string& name, const std::vector<std::string>& a)
         return "";
     }
     if (name == "timescale") {
-        if (!count(1) || !isNumber(a[0]) || std::stod(a[0]) < 0 || std::stod(a[0]) > 100)
+        if (!count(1) || !numberIn(a[0], 0, 100))
             return "expected: timescale X (0 to 100)";
         return "";
     }
@@ -94,8 +105,7 @@ std::string check(const std::string& name, const std::vector<std::string>& a)
     if (name == "set") {
         if (!count(3) || a[0] != "pref" || a[1].empty() || !isInt(a[2]))
             return "expected: set pref KEY VALUE";
-        const long long v = std::stoll(a[2]);
-        if (v < INT32_MIN || v > INT32_MAX)
+        if (!intIn(a[2], INT32_MIN, INT32_MAX))
             return "a pref value is a 32-bit integer";
         return "";
     }
@@ -116,13 +126,13 @@ std::string check(const std::string& name, const std::vector<std::string>& a)
             return "expected: expect WHAT ...";
         const std::string& w = a[0];
         if (w == "pref")
-            return count(3) && isInt(a[2]) ? "" : "expected: expect pref KEY VALUE";
+            return count(3) && intIn(a[2], INT32_MIN, INT32_MAX) ? "" : "expected: expect pref KEY VALUE (a 32-bit integer)";
         if (w == "label")
             return count(3) ? "" : "expected: expect label PATH TEXT";
         if (w == "active")
             return count(3) && (a[2] == "true" || a[2] == "false") ? "" : "expected: expect active PATH true|false";
         if (w == "count")
-            return count(3) && isInt(a[2]) ? "" : "expected: expect count TAG N";
+            return count(3) && intIn(a[2], 0, INT64_MAX) ? "" : "expected: expect count TAG N";
         return "unknown expect \"" + w + "\"";
     }
     if (name == "screenshot")
@@ -133,6 +143,50 @@ std::string check(const std::string& name, const std::vector<std::string>& a)
 }
 
 } // namespace
+
+std::string printable(const std::string& text)
+{
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    auto escape = [&](unsigned char c) {
+        out += "\\x";
+        out += hex[c >> 4];
+        out += hex[c & 15];
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7f) {
+            escape(c);
+            ++i;
+            continue;
+        }
+        if (c < 0x80) {
+            out += char(c);
+            ++i;
+            continue;
+        }
+        // A whole UTF-8 sequence (no overlong forms, no surrogates) passes as it is.
+        const std::size_t n = c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3 : c >= 0xf0 && c <= 0xf4 ? 4 : 0;
+        bool whole = n > 0 && i + n <= text.size();
+        for (std::size_t k = 1; whole && k < n; ++k)
+            whole = (static_cast<unsigned char>(text[i + k]) & 0xc0) == 0x80;
+        if (whole && n >= 3) {
+            const auto c1 = static_cast<unsigned char>(text[i + 1]);
+            whole = !(c == 0xe0 && c1 < 0xa0) && !(c == 0xed && c1 >= 0xa0) && !(c == 0xf0 && c1 < 0x90) &&
+                    !(c == 0xf4 && c1 >= 0x90);
+        }
+        if (!whole) {
+            escape(c);
+            ++i;
+            continue;
+        }
+        out.append(text, i, n);
+        i += n;
+    }
+    return out;
+}
+
+std::string ScriptError::message() const { return "script error: " + std::to_string(line) + ": " + printable(what); }
 
 bool splitWords(const std::string& line, std::vector<std::string>& words)
 {

@@ -14,9 +14,13 @@ struct ScriptCommand {
 struct ScriptError {
     int line = 0;
     std::string what;
-    std::string message() const { return "script error: " + std::to_string(line) + ": " + what; }
+    // What was wrong, with bytes that are not printable text (a binary file read as a script)
+    // written as \xNN.
+    std::string message() const;
 };
 
+// text with control characters and bytes that are not UTF-8 written as \xNN.
+std::string printable(const std::string& text);
 // Splits a line into words; double quotes group words with spaces. False on an open quote.
 bool splitWords(const std::string& line, std::vector<std::string>& words);
 // Reads a whole script; on the first bad line fills `error` and returns false.

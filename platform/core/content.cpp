@@ -120,7 +120,7 @@ public:
             } else if (key == "scale") {
                 glm::vec3 sc;
                 if (v.is_number())
-                    sc = glm::vec3(v.get<float>());
+                    sc = glm::vec3(readFloat(v, ctx_));
                 else
                     Codec<glm::vec3>::read(sc, v, ctx_);
                 o->setLocalScale(sc);

@@ -68,9 +68,7 @@ void Codec<glm::vec4>::read(glm::vec4& v, const json& j, LoadContext& c)
     for (std::size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number())
             c.fail("expected a colour [r, g, b] or [r, g, b, a]");
-        v[int(i)] = j[i].get<float>();
-        if (!std::isfinite(v[int(i)]))
-            c.fail("number out of range");
+        v[int(i)] = readFloat(j[i], c);
     }
 }
 
@@ -90,7 +88,7 @@ void Codec<Gradient>::read(Gradient& v, const json& j, LoadContext& c)
                 c.fail("expected a list of [time, [r, g, b]]");
             glm::vec4 col;
             Codec<glm::vec4>::read(col, k[1], c);
-            g.colorKeys.push_back({glm::vec3(col), k[0].get<float>()});
+            g.colorKeys.push_back({glm::vec3(col), readFloat(k[0], c)});
         }
     }
     if (j.contains("alphas")) {
@@ -102,7 +100,7 @@ void Codec<Gradient>::read(Gradient& v, const json& j, LoadContext& c)
         for (const json& k : keys) {
             if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !k[1].is_number())
                 c.fail("expected a list of [time, alpha]");
-            g.alphaKeys.push_back({k[1].get<float>(), k[0].get<float>()});
+            g.alphaKeys.push_back({readFloat(k[1], c), readFloat(k[0], c)});
         }
     }
     for (auto it = j.begin(); it != j.end(); ++it)

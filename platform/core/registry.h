@@ -20,6 +20,7 @@
 #include "platform/core/component.h"
 #include "platform/core/errors.h"
 #include "platform/core/game_object.h"
+#include "platform/core/numbers.h"
 #include "platform/core/types.h"
 
 namespace hr {
@@ -84,7 +85,7 @@ struct Arg {
     Handle<GameObject> object;
     Handle<Component> component;
     static Arg ofInt(long long v) { Arg a; a.kind = ParamType::integer; a.i = v; a.f = double(v); return a; }
-    static Arg ofFloat(double v) { Arg a; a.kind = ParamType::number; a.f = v; a.i = (long long)v; return a; }
+    static Arg ofFloat(double v) { Arg a; a.kind = ParamType::number; a.f = v; a.i = clampToInt<long long>(v); return a; }
     static Arg ofString(std::string v) { Arg a; a.kind = ParamType::string; a.s = std::move(v); return a; }
     static Arg ofObject(GameObject* o) { Arg a; a.kind = ParamType::object; a.object = o; return a; }
 };
@@ -94,12 +95,12 @@ struct ArgTraits;
 template <>
 struct ArgTraits<int> {
     static constexpr ParamType param = ParamType::integer;
-    static int from(const Arg& a) { return a.kind == ParamType::number ? int(a.f) : int(a.i); }
+    static int from(const Arg& a) { return a.kind == ParamType::number ? clampToInt<int>(a.f) : clampToInt<int>(double(a.i)); }
 };
 template <>
 struct ArgTraits<float> {
     static constexpr ParamType param = ParamType::number;
-    static float from(const Arg& a) { return a.kind == ParamType::integer ? float(a.i) : float(a.f); }
+    static float from(const Arg& a) { return a.kind == ParamType::integer ? float(a.i) : clampToFloat(a.f); }
 };
 template <>
 struct ArgTraits<bool> {
@@ -141,12 +142,25 @@ struct Codec;
 template <class T>
 struct RecordBuilder;
 
+// A JSON number as a float, failing (instead of becoming infinite, or undefined in the
+// conversion) when a float cannot hold it.
+inline float readFloat(const json& j, LoadContext& c)
+{
+    const double d = j.get<double>();
+    if (!fitsFloat(d))
+        c.fail("number out of range");
+    return static_cast<float>(d);
+}
+
 template <>
 struct Codec<int> {
     static void read(int& v, const json& j, LoadContext& c)
     {
         if (!j.is_number_integer())
             c.fail("expected a whole number");
+        // Read unsigned beyond the largest long long, it would wrap round into range.
+        if (j.is_number_unsigned() && j.get<unsigned long long>() > unsigned(INT32_MAX))
+            c.fail("whole number out of range");
         const auto x = j.get<long long>();
         if (x < INT32_MIN || x > INT32_MAX)
             c.fail("whole number out of range");
@@ -161,9 +175,7 @@ struct Codec<float> {
     {
         if (!j.is_number())
             c.fail("expected a number");
-        v = j.get<float>();
-        if (!std::isfinite(v))
-            c.fail("number out of range");
+        v = readFloat(j, c);
     }
     static std::string print(const float& v, const PrintContext&) { return formatFloat(v); }
     static void remap(float&, const RemapTable&) {}
@@ -200,9 +212,7 @@ struct VecCodec {
         for (int i = 0; i < N; ++i) {
             if (!j[std::size_t(i)].is_number())
                 c.fail("expected an array of " + std::to_string(N) + " numbers");
-            v[i] = j[std::size_t(i)].get<float>();
-            if (!std::isfinite(v[i]))
-                c.fail("number out of range");
+            v[i] = readFloat(j[std::size_t(i)], c);
         }
     }
     static std::string print(const V& v, const PrintContext&)

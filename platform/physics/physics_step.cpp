@@ -5,56 +5,6 @@
 
 namespace hr::phys {
 
-namespace {
-
-// Sweeps a fast body's sphere over the motion of the step: the first surface it would have met.
-class SweepCallback final : public btCollisionWorld::ClosestConvexResultCallback {
-public:
-    SweepCallback(const PhysicsWorld::Impl& w, std::uint32_t body, const btVector3& from, const btVector3& to)
-        : ClosestConvexResultCallback(from, to), w_(w), body_(body), motion_(to - from)
-    {
-        m_collisionFilterGroup = groupDynamic;
-        m_collisionFilterMask = groupDynamic | groupKinematic | groupStatic;
-    }
-
-    bool needsCollision(btBroadphaseProxy* proxy) const override
-    {
-        if (!ClosestConvexResultCallback::needsCollision(proxy))
-            return false;
-        const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        const BodyRec& b = w_.bodies.recs[body_];
-        auto i = w_.info(other);
-        return other->hasContactResponse() && i.owner != body_ && (b.meetBits & i.layerBits) != 0 &&
-               b.rb->checkCollideWith(other);
-    }
-
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override
-    {
-        int child = r.m_localShapeInfo != nullptr ? r.m_localShapeInfo->m_triangleIndex : -1;
-        std::uint32_t c = w_.colliderAt(r.m_hitCollisionObject, child);
-        if (c == none || !w_.collidersMeet(w_.bodies.recs[body_].sweepCollider, c))
-            return m_closestHitFraction;
-        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        if (n.dot(motion_) >= 0)
-            return m_closestHitFraction;  // moving away or along: nothing to stop
-        // A surface touched from the start is the discrete contacts' business; stopping there would stick.
-        if (r.m_hitFraction * motion_.length() < 0.05f * w_.bodies.recs[body_].sweepRadius)
-            return m_closestHitFraction;
-        hit = c;
-        return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
-    }
-
-    std::uint32_t hit = none;
-
-private:
-    const PhysicsWorld::Impl& w_;
-    std::uint32_t body_;
-    btVector3 motion_;
-};
-
-} // namespace
-
 void PhysicsWorld::Impl::beforeStep(float h)
 {
     for (BodyRec& b : bodies.recs) {
@@ -71,6 +21,7 @@ void PhysicsWorld::Impl::beforeStep(float h)
         }
         b.pendingForce = glm::vec3{0.0f};
         b.pendingVelocity = glm::vec3{0.0f};
+        b.fresh = false;
         for (std::uint32_t cs : b.colliders) {
             ColliderRec& c = colliders.recs[cs];
             if (c.desc.trigger && c.inWorld)
@@ -90,20 +41,17 @@ void PhysicsWorld::Impl::sweepContinuous()
         btVector3 to = rb.getWorldTransform().getOrigin();
         if ((to - from).length2() <= b.sweepRadius * b.sweepRadius)
             continue;  // moved less than its own size: the discrete contacts cannot miss
-        SweepCallback sweep(*this, slot, from, to);
-        btSphereShape sphere(b.sweepRadius);
-        const btMatrix3x3& basis = rb.getWorldTransform().getBasis();
-        world.convexSweepTest(&sphere, btTransform(basis, from), btTransform(basis, to), sweep);
-        if (!sweep.hasHit() || sweep.hit == none)
+        SweepResult sweep;
+        if (!sweepBody(slot, from, to, sweep))
             continue;
         // Back to where it met the surface, and the collision's impulse exchanged there.
         btTransform t = rb.getWorldTransform();
-        t.setOrigin(from.lerp(to, sweep.m_closestHitFraction));
+        t.setOrigin(from.lerp(to, sweep.fraction));
         rb.setWorldTransform(t);
         rb.setInterpolationWorldTransform(t);
         world.updateSingleAabb(&rb);
-        swept.push_back({b.sweepCollider, sweep.hit, sweep.m_hitPointWorld, sweep.m_hitNormalWorld});
-        strike(slot, sweep.hit, sweep.m_hitPointWorld, sweep.m_hitNormalWorld);
+        swept.push_back({b.sweepCollider, sweep.collider, sweep.point, sweep.normal});
+        strike(slot, sweep.collider, sweep.point, sweep.normal);
     }
 }
 
@@ -218,6 +166,11 @@ void PhysicsWorld::Impl::collectContacts()
     // points lingers: Bullet keeps points a little beyond contact, and begins must not flicker.
     std::vector<PairKey>& next = nextTouching;
     next.clear();
+    std::sort(forgotten.begin(), forgotten.end());
+    auto isForgotten = [this](const PairKey& k) {
+        return !forgotten.empty() && (std::binary_search(forgotten.begin(), forgotten.end(), k.older) ||
+                                      std::binary_search(forgotten.begin(), forgotten.end(), k.younger));
+    };
     auto was = touching.begin();
     for (std::size_t i = 0; i < found.size();) {
         std::size_t end = i;
@@ -226,7 +179,7 @@ void PhysicsWorld::Impl::collectContacts()
             penetrating |= found[end++].penetrating;
         const FoundPair& first = found[i];
         was = std::lower_bound(was, touching.end(), first.key);
-        bool touchedBefore = was != touching.end() && *was == first.key;
+        bool touchedBefore = was != touching.end() && *was == first.key && !isForgotten(first.key);
         if (penetrating || touchedBefore)
             next.push_back(first.key);
         if (penetrating && !touchedBefore) {
@@ -243,6 +196,7 @@ void PhysicsWorld::Impl::collectContacts()
         i = end;
     }
     touching.swap(next);
+    forgotten.clear();
     swept.clear();
 }
 

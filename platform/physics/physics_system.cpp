@@ -59,9 +59,15 @@ void PhysicsSystem::applyLayerSettings()
     if (s.contains("layersApart") && s["layersApart"].is_array())
         for (const auto& p : s["layersApart"])
             if (p.is_array() && p.size() == 2 && p[0].is_number_integer() && p[1].is_number_integer()) {
-                const int a = p[0].get<int>(), b = p[1].get<int>();
+                // Read wide: a huge number must not wrap round into a layer.
+                auto layer = [](const nlohmann::json& n) -> long long {
+                    if (n.is_number_unsigned())
+                        return n.get<unsigned long long>() < 64 ? static_cast<long long>(n.get<unsigned long long>()) : -1;
+                    return n.get<long long>();
+                };
+                const long long a = layer(p[0]), b = layer(p[1]);
                 if (a >= 0 && a < phys::layerCount && b >= 0 && b < phys::layerCount)
-                    world_->setLayersMeet(a, b, false);
+                    world_->setLayersMeet(int(a), int(b), false);
             }
 }
 
@@ -98,10 +104,21 @@ void PhysicsSystem::createBody(Rigidbody& rb)
     d.angularDamping = rb.angularDrag;
     d.continuous = rb.continuous;
     d.linearVelocity = o.forward() * rb.initialSpeed;
-    BodyEntry e{Handle<Rigidbody>(&rb), world_->createBody(d)};
-    bodies_[&rb] = e;
+    const phys::BodyId id = world_->createBody(d);
+    BodyEntry& e = bodies_[&rb];
+    e = BodyEntry{Handle<Rigidbody>(&rb), id, {}, {}};
     if (rb.isKinematic)
-        kinematic_.push_back(Handle<Rigidbody>(&rb));
+        kinematic_.push_back({&rb, id});
+    int depth = 0;
+    for (const GameObject* p = o.parentPtr(); p; p = p->parentPtr())
+        ++depth;
+    const WriteBack w{depth, rb.serial(), &rb, id};
+    if (!writeOrder_.empty()) {
+        const WriteBack& last = writeOrder_.back();
+        if (last.depth != w.depth ? w.depth < last.depth : w.serial < last.serial)
+            writeOrderSorted_ = false;
+    }
+    writeOrder_.push_back(w);
     // Colliders already in the world under this object now belong to the body.
     std::vector<Collider*> mine;
     std::vector<const GameObject*> stack{&o};
@@ -119,6 +136,7 @@ void PhysicsSystem::createBody(Rigidbody& rb)
             continue;
         if (ColliderEntry* ce = collider(*col)) {
             ce->owner = Handle<Rigidbody>(&rb);
+            e.colliders.push_back(col);
             world_->attachCollider(ce->id, e.id, relativePose(*col, &rb));
         } else {
             createCollider(*col);
@@ -132,36 +150,34 @@ void PhysicsSystem::destroyBody(Rigidbody& rb, bool keepColliders)
     if (!e)
         return;
     // Joints on the body go with it, in creation order (the solver's order follows removals).
-    std::vector<const Joint*> involved;
-    for (const auto& [j, je] : joints_)
-        if (&j->gameObject() == &rb.gameObject() || j->connectedBody.get() == &rb)
-            involved.push_back(j);
+    std::vector<const Joint*> involved = std::move(e->joints);
     std::sort(involved.begin(), involved.end(), [](const Joint* a, const Joint* b) { return a->serial() < b->serial(); });
     for (const Joint* j : involved) {
         auto it = joints_.find(j);
+        if (it == joints_.end())
+            continue;
         for (auto id : it->second.ids)
             world_->removeJoint(id);
+        const Rigidbody* other = it->second.a == &rb ? it->second.b : it->second.a;
+        if (BodyEntry* oe = other && other != &rb ? body(*other) : nullptr)
+            std::erase(oe->joints, j);
         pendingJoints_.push_back(it->second.j);
         joints_.erase(it);
     }
     if (keepColliders) {
         world_->removeBody(e->id);
-        for (auto& [c, ce] : colliders_)
-            if (ce.owner.get() == &rb) {
-                ce.owner.reset();
-                if (Collider* col = ce.c.get())
-                    world_->setColliderPose(ce.id, relativePose(*col, nullptr));
+        for (const Collider* c : e->colliders)
+            if (ColliderEntry* ce = collider(*c)) {
+                ce->owner.reset();
+                if (Collider* col = ce->c.get())
+                    world_->setColliderPose(ce->id, relativePose(*col, nullptr));
             }
     } else {
-        for (auto it = colliders_.begin(); it != colliders_.end();) {
-            if (it->second.owner.get() == &rb)
-                it = colliders_.erase(it);
-            else
-                ++it;
-        }
+        for (const Collider* c : e->colliders)
+            colliders_.erase(c);
         world_->destroyBody(e->id);
     }
-    std::erase_if(kinematic_, [&](const Handle<Rigidbody>& h) { return h.get() == &rb || !h.get(); });
+    // The kinematic and write-back lists drop the body at the next step: its id is gone.
     bodies_.erase(&rb);
 }
 
@@ -201,10 +217,9 @@ void PhysicsSystem::bodyChanged(Rigidbody& rb)
         return;
     if (world_->isKinematic(e->id) != rb.isKinematic) {
         world_->setKinematic(e->id, rb.isKinematic);
-        if (rb.isKinematic)
-            kinematic_.push_back(Handle<Rigidbody>(&rb));
-        else
-            std::erase_if(kinematic_, [&](const Handle<Rigidbody>& h) { return h.get() == &rb || !h.get(); });
+        const phys::BodyId id = e->id;
+        if (rb.isKinematic && std::none_of(kinematic_.begin(), kinematic_.end(), [&](const Kinematic& k) { return k.id == id; }))
+            kinematic_.push_back({&rb, id});
     }
     world_->setGravityEnabled(e->id, rb.useGravity);
 }
@@ -259,10 +274,13 @@ glm::vec3 PhysicsSystem::shapeScale(const Collider& c) const { return glm::abs(c
 phys::Pose PhysicsSystem::relativePose(const Collider& c, const Rigidbody* rb) const
 {
     const GameObject& o = c.gameObject();
+    const GameObject& bo = rb ? rb->gameObject() : o;
+    // On the body's own object the place is exact: a turned body must not look like a moved collider.
+    if (rb && &bo == &o)
+        return {c.center * o.lossyScale(), glm::quat(1, 0, 0, 0)};
     const glm::vec3 centerWorld = o.position() + o.rotation() * (c.center * o.lossyScale());
     if (!rb)
         return {centerWorld, o.rotation()};
-    const GameObject& bo = rb->gameObject();
     const glm::quat inv = glm::inverse(bo.rotation());
     return {inv * (centerWorld - bo.position()), glm::normalize(inv * o.rotation())};
 }
@@ -305,6 +323,8 @@ void PhysicsSystem::createCollider(Collider& c)
     ColliderEntry e{Handle<Collider>(&c), world_->createCollider(be ? be->id : phys::BodyId{}, d),
                     be ? Handle<Rigidbody>(rb) : Handle<Rigidbody>()};
     colliders_[&c] = e;
+    if (be)
+        be->colliders.push_back(&c);
 }
 
 void PhysicsSystem::destroyCollider(Collider& c)
@@ -313,6 +333,9 @@ void PhysicsSystem::destroyCollider(Collider& c)
     if (!e)
         return;
     world_->destroyCollider(e->id);
+    if (const Rigidbody* owner = e->owner.get())
+        if (BodyEntry* be = body(*owner))
+            std::erase(be->colliders, &c);
     colliders_.erase(&c);
 }
 
@@ -373,6 +396,9 @@ void PhysicsSystem::destroyJoint(Joint& j)
         return;
     for (auto id : it->second.ids)
         world_->removeJoint(id);
+    for (const Rigidbody* end : {it->second.a, it->second.b})
+        if (BodyEntry* be = end ? body(*end) : nullptr)
+            std::erase(be->joints, &j);
     joints_.erase(it);
 }
 
@@ -407,7 +433,7 @@ void PhysicsSystem::createJoint(Joint& j)
         j.restPosition = fb.position;
         j.restRotation = fb.rotation;
     }
-    JointEntry e{Handle<Joint>(&j), {}};
+    JointEntry e{Handle<Joint>(&j), {}, a, b};
     if (j.kind == 1) {
         const float lim = glm::radians(j.swingLimit);
         // Hinge turns about the frames' z: point that along the axis instead.
@@ -433,6 +459,9 @@ void PhysicsSystem::createJoint(Joint& j)
         e.ids.push_back(world_->addSpringJoint(ea->id, eb ? eb->id : phys::BodyId{}, fa, fb, sp));
     }
     joints_[&j] = e;
+    ea->joints.push_back(&j);
+    if (eb && eb != ea)
+        eb->joints.push_back(&j);
 }
 
 // ---------------------------------------------------------------- the step
@@ -447,38 +476,47 @@ void PhysicsSystem::physicsStep(double h)
                     pendingJoints_.push_back(hj);
             }
     }
-    std::erase_if(kinematic_, [](const Handle<Rigidbody>& h) { return !h.get(); });
-    for (auto& hk : kinematic_)
-        if (Rigidbody* rb = hk.get())
-            if (BodyEntry* e = body(*rb))
-                world_->setPose(e->id, worldPose(rb->gameObject()));
+    std::erase_if(kinematic_, [this](const Kinematic& k) { return !world_->alive(k.id) || !world_->isKinematic(k.id); });
+    for (const Kinematic& k : kinematic_)
+        world_->setPose(k.id, worldPose(k.rb->gameObject()));
 
     world_->step(float(h));
+    writeBack();
+}
 
+void PhysicsSystem::writeBack()
+{
     // Dynamic bodies write their transforms back; moving them drags their children along, so
     // parents go first and a child body then takes its own pose. Within a depth, creation order:
     // an order that hung on addresses would make the same input play differently.
-    struct WriteBack {
-        int depth;
-        std::uint64_t serial;
-        Rigidbody* rb;
-        phys::BodyId id;
-    };
-    std::vector<WriteBack> order;
-    order.reserve(bodies_.size());
-    for (auto& [rb, e] : bodies_) {
-        if (rb->isKinematic || world_->sleeping(e.id))
+    bool sorted = writeOrderSorted_;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < writeOrder_.size(); ++i) {
+        WriteBack w = writeOrder_[i];
+        if (!world_->alive(w.id))
             continue;
         int depth = 0;
-        for (const GameObject* o = rb->gameObject().parentPtr(); o; o = o->parentPtr())
+        for (const GameObject* o = w.rb->gameObject().parentPtr(); o; o = o->parentPtr())
             ++depth;
-        order.push_back({depth, rb->serial(), const_cast<Rigidbody*>(rb), e.id});
+        if (depth != w.depth) {
+            w.depth = depth;
+            sorted = false;
+        }
+        writeOrder_[kept++] = w;
     }
-    std::sort(order.begin(), order.end(), [](const WriteBack& a, const WriteBack& b) {
-        return a.depth != b.depth ? a.depth < b.depth : a.serial < b.serial;
-    });
+    writeOrder_.resize(kept);
+    if (!sorted)
+        std::sort(writeOrder_.begin(), writeOrder_.end(), [](const WriteBack& a, const WriteBack& b) {
+            return a.depth != b.depth ? a.depth < b.depth : a.serial < b.serial;
+        });
+    writeOrderSorted_ = true;
     writingBack_ = true;
-    for (const WriteBack& w : order) {
+    // By index: a hook that makes a body while the transforms are written appends to the list.
+    const std::size_t n = writeOrder_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const WriteBack w = writeOrder_[i];
+        if (w.rb->isKinematic || !world_->alive(w.id) || world_->sleeping(w.id))
+            continue;
         const phys::Pose p = world_->pose(w.id);
         w.rb->gameObject().setPositionAndRotation(p.position, p.rotation);
     }

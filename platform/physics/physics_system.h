@@ -47,9 +47,12 @@ public:
     std::size_t lastEventCount() const { return lastEvents_; }
 
 private:
+    // Each body lists what hangs on it, so that removing one costs the same in any scene.
     struct BodyEntry {
         Handle<Rigidbody> rb;
         phys::BodyId id;
+        std::vector<const Collider*> colliders; // colliders whose owner is this body
+        std::vector<const Joint*> joints;       // joints made with this body, either end
     };
     struct ColliderEntry {
         Handle<Collider> c;
@@ -59,6 +62,20 @@ private:
     struct JointEntry {
         Handle<Joint> j;
         std::vector<phys::JointId> ids;
+        const Rigidbody* a = nullptr; // the bodies it was made with
+        const Rigidbody* b = nullptr;
+    };
+    // Bodies in write-back order: parents before children, then creation order. Kept across
+    // steps and sorted only when a body arrives out of order or changes depth.
+    struct WriteBack {
+        int depth;
+        std::uint64_t serial;
+        Rigidbody* rb; // valid while the world's body `id` lives
+        phys::BodyId id;
+    };
+    struct Kinematic {
+        Rigidbody* rb; // valid while `id` lives and the entry for rb holds it
+        phys::BodyId id;
     };
 
     void createBody(Rigidbody& rb);
@@ -75,13 +92,18 @@ private:
     const BodyEntry* body(const Rigidbody& rb) const;
     ColliderEntry* collider(const Collider& c);
     void applyLayerSettings();
+    void ownCollider(const Rigidbody& rb, const Collider& c);
+    void disownCollider(const Rigidbody* rb, const Collider& c);
+    void writeBack();
 
     std::unique_ptr<phys::PhysicsWorld> world_;
     std::unordered_map<const Rigidbody*, BodyEntry> bodies_;
     std::unordered_map<const Collider*, ColliderEntry> colliders_;
     std::unordered_map<const Joint*, JointEntry> joints_;
     std::vector<Handle<Joint>> pendingJoints_;
-    std::vector<Handle<Rigidbody>> kinematic_;
+    std::vector<Kinematic> kinematic_;
+    std::vector<WriteBack> writeOrder_;
+    bool writeOrderSorted_ = true;
     bool writingBack_ = false;
     std::size_t lastEvents_ = 0;
 };

@@ -212,6 +212,7 @@ btTransform PhysicsWorld::Impl::objectTransform(const BodyRec& b) const
 
 void PhysicsWorld::Impl::addBodyToWorld(BodyRec& b)
 {
+    b.fresh = true;
     if (b.kinematic)
         world.addRigidBody(b.rb.get(), groupKinematic, maskKinematic);
     else
@@ -314,8 +315,10 @@ void PhysicsWorld::Impl::rebuildBody(std::uint32_t slot)
     b.meetBits = meetBitsOf(b.layerBits);
 
     if (rb.getBroadphaseHandle() != nullptr) {
-        // Drop the cached pair algorithms: they were made for the old shape.
-        broadphase.getOverlappingPairCache()->cleanProxyFromPairs(rb.getBroadphaseHandle(), &dispatcher);
+        // Drop the cached pair algorithms: they were made for the old shape. Cleaning walks
+        // Bullet's whole pair cache, so a body not stepped since it was added skips it.
+        if (!b.fresh)
+            broadphase.getOverlappingPairCache()->cleanProxyFromPairs(rb.getBroadphaseHandle(), &dispatcher);
         world.updateSingleAabb(&rb);
     }
     updateJointFrames(b);
@@ -439,7 +442,8 @@ void PhysicsWorld::Impl::leaveWorld(std::uint32_t slot)
 
 void PhysicsWorld::Impl::forgetPairs(std::uint64_t serial)
 {
-    std::erase_if(touching, [serial](const PairKey& k) { return k.older == serial || k.younger == serial; });
+    // Settled at the next step, so that leaving costs the same however many pairs touch.
+    forgotten.push_back(serial);
 }
 
 void PhysicsWorld::Impl::wakeAround(const btCollisionObject& object)
@@ -547,9 +551,9 @@ void PhysicsWorld::destroyBody(BodyId id)
         w.removeJoint(b->joints.back());
     w.wakeAround(*b->rb);  // what rested on it falls
     w.world.removeRigidBody(b->rb.get());
+    // Serials are never reused: the pairs of these colliders simply stop being found.
     for (std::uint32_t cs : b->colliders) {
         ColliderRec& c = w.colliders.recs[cs];
-        w.forgetPairs(c.serial);
         if (c.inWorld)
             w.world.removeCollisionObject(c.object.get());
         w.colliders.release(cs);
@@ -668,6 +672,8 @@ void PhysicsWorld::setPose(BodyId id, const Pose& pose)
     btRigidBody& rb = *b->rb;
     btTransform t = toBt(pose) * offset(b->com);
     if (b->kinematic) {
+        if (rb.getWorldTransform() == t)
+            return;  // owners hand in every kinematic body's pose every step, moved or not
         // The previous pose stays the interpolation start: the step derives the velocity from both.
         rb.setWorldTransform(t);
     } else {

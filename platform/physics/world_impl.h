@@ -127,6 +127,9 @@ struct BodyRec {
     std::uint32_t sweepCollider = none;  // solid collider standing for the body in swept detection
     float sweepRadius = 0.0f;
     btVector3 stepStart{0, 0, 0};
+    // Added to Bullet since the last step: its pairs have no collision algorithms yet, so a
+    // rebuild need not clean them out of the pair cache.
+    bool fresh = false;
 };
 
 enum class JointKind : std::uint8_t { coneTwist, hinge, spring };
@@ -160,6 +163,14 @@ struct FoundPair {
     bool aIsBody0 = true;     // a is on the manifold's first body
     bool trigger = false;
     bool penetrating = false;
+};
+
+// The first thing a swept body met in a step.
+struct SweepResult {
+    std::uint32_t collider = none;
+    btScalar fraction = 1;  // of the step's motion
+    btVector3 point;        // on the surface met
+    btVector3 normal;       // from that surface toward the mover
 };
 
 struct SweptHit {
@@ -200,9 +211,12 @@ struct PhysicsWorld::Impl {
 
     std::vector<ContactEvent> events;
     std::vector<PairKey> touching;  // sorted; the pairs touching after the last step
+    // Colliders that left the world since the last step: their pairs begin afresh if found again.
+    std::vector<std::uint64_t> forgotten;
     std::vector<PairKey> nextTouching;
     std::vector<FoundPair> found;
     std::vector<SweptHit> swept;
+    std::vector<const btCollisionObject*> sweepCandidates;
 
     // --- lookups ---
     struct ObjectInfo {
@@ -239,6 +253,8 @@ struct PhysicsWorld::Impl {
     // --- stepping ---
     void beforeStep(float h);
     void sweepContinuous();
+    // The first solid collider the body's sweep sphere meets moving from `from` to `to`.
+    bool sweepBody(std::uint32_t body, const btVector3& from, const btVector3& to, SweepResult& out);
     // Exchanges the impulse of a swept hit between the mover and the body it met.
     void strike(std::uint32_t mover, std::uint32_t hitCollider, const btVector3& point, const btVector3& normal);
     void collectContacts();

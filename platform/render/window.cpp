@@ -8,7 +8,28 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 namespace hr::gfx {
+
+// The leak checker runs after exit, when the graphics driver's libraries (opened with the
+// context) have been closed again: their allocations then show as "unknown module" and no
+// suppression can name them. In sanitizer builds they stay loaded to the end.
+void keepDriverLibrariesLoaded()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            if (info->dlpi_name && info->dlpi_name[0] != '\0')
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+#endif
+}
 
 Window::~Window() { destroy(); }
 
@@ -53,6 +74,7 @@ bool Window::tryCreate(const WindowOptions& o, bool gles, int samples, bool srgb
         SDL_DestroyWindow(w);
         return false;
     }
+    keepDriverLibrariesLoaded();
     window_ = w;
     context_handle_ = ctx;
     context_ = {};
@@ -172,6 +194,11 @@ void Window::pumpEvents(const EventHandler& handler)
         if (handler)
             handler(e);
     }
+}
+
+bool showMessage(const std::string& title, const std::string& text)
+{
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0;
 }
 
 bool vibrate(float strength, int milliseconds)

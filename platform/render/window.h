@@ -84,6 +84,14 @@ Image makeWindowIcon(int size = 64);
 // Rumbles every open game controller; true when at least one did (false with no device).
 bool vibrate(float strength = 0.6f, int milliseconds = 120);
 
+// Keeps every library loaded now (the graphics driver's, once a context exists) to the end of
+// the process in sanitizer builds, so that leak reports can name the driver; nothing elsewhere.
+void keepDriverLibrariesLoaded();
+
+// A message in a small window of its own, waiting until the player closes it (for what stops
+// the game before its window opens); false where no window can be shown.
+bool showMessage(const std::string& title, const std::string& text);
+
 // Diagonal dots per inch of a display, or 0 where the system does not know.
 float screenDpi(int display = 0);
 

@@ -6,9 +6,12 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +19,7 @@
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <vector>
 
 namespace hr {
 namespace {
@@ -99,6 +103,56 @@ int moveNoReplace(const std::string& from, const std::string& to)
     return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+long long fileSize(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
+}
+
+std::string folderOf(const std::string& path)
+{
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    return folder.empty() ? "." : folder;
+}
+
+// Why nothing can be written at path, in the player's words, or "" when it is not for that.
+std::string notWritable(const std::string& path)
+{
+    const std::string folder = folderOf(path);
+    struct statvfs vfs;
+    if (::statvfs(folder.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY))
+        return "its disk is read-only";
+    if (exists(path) && ::access(path.c_str(), W_OK) != 0)
+        return "the file is read-only";
+    if (::access(folder.c_str(), W_OK) != 0)
+        return "its folder is read-only";
+    return "";
+}
+
+// A file name as an SQLite URI path (file:...), so that the URI's own parameters can be given.
+std::string uriPath(const std::string& path)
+{
+    static const char* hex = "0123456789ABCDEF";
+    std::string out = "file:";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::string sizeText(long long bytes)
+{
+    if (bytes < 10 * 1024)
+        return std::to_string(bytes) + " bytes";
+    return std::to_string((bytes + 512) / 1024) + " KB";
+}
+
 std::string timeStamp()
 {
     std::time_t now = std::time(nullptr);
@@ -124,6 +178,28 @@ std::string PrefStore::defaultPath()
     std::string path = folder;
     SDL_free(folder);
     return path + "progress.db";
+}
+
+std::string PrefStore::refusal(const std::string& path, bool strict)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        return ""; // not there: a new store is made
+    if (!S_ISREG(st.st_mode))
+        return S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
+    if (!strict || st.st_size == 0)
+        return "";
+    // O_NONBLOCK: the file may have been replaced by a FIFO since; opening must not hang.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return ""; // cannot be read: open says so and never writes it
+    char header[16] = {};
+    const ssize_t n = ::read(fd, header, sizeof header);
+    ::close(fd);
+    static const char sqliteHeader[16] = "SQLite format 3"; // with its final NUL
+    if (n == 16 && std::memcmp(header, sqliteHeader, 16) == 0)
+        return "";
+    return "it is neither a progress store nor any other SQLite database";
 }
 
 bool PrefStore::open(const std::string& path)
@@ -152,6 +228,7 @@ void PrefStore::close()
             log::error("progress store " + path_ + ": changed values lost, not saved: " +
                        std::to_string(unsaved_.size()));
         detach();
+        unlock();
     }
     values_.clear();
     unsaved_.clear();
@@ -162,6 +239,7 @@ void PrefStore::close()
     troubleReported_ = false;
     fileRead_ = false;
     blind_ = false;
+    inUse_ = false;
 }
 
 int PrefStore::getInt(const std::string& key, int def) const
@@ -240,16 +318,38 @@ bool PrefStore::connect(bool opening)
         }
     }
 
+    if (opening) {
+        if (const std::string refused = refusal(path_, false); !refused.empty()) {
+            // Not a file SQLite should open (it would write a journal next to a device).
+            blind_ = true;
+            troubleReported_ = true;
+            log::warning("progress store " + path_ + " cannot be used (" + refused +
+                         "); this run plays from memory and saves nothing");
+            return false;
+        }
+        if (!fileThere)
+            adoptOrphans();
+        if (!lock()) {
+            // Another running copy owns the file: its totals are the player's, and anything
+            // this process wrote (or read and later wrote back) would undo its purchases.
+            inUse_ = true;
+            blind_ = true;
+            troubleReported_ = true;
+            return false;
+        }
+    }
+
     std::string why;
     Values loaded;
     bool loadedAny = false;
     bool created = false;
+    lastFailure_ = SQLITE_OK;
     busyTimeoutMs_ = opening ? kOpenBusyTimeoutMs : kBusyTimeoutMs;
     Attach result = attach(why, loaded, loadedAny, created);
     if (result == Attach::damaged) {
         detach();
-        std::string movedTo, moveWhy;
-        if (!moveAside(movedTo, moveWhy)) {
+        std::string movedTo, movedWith, moveWhy;
+        if (!moveAside(movedTo, movedWith, moveWhy)) {
             log::error("progress store " + path_ + " is unusable (" + why +
                        ") and cannot be moved aside (" + moveWhy +
                        "); progress is kept in memory and saving is retried on each change");
@@ -257,7 +357,8 @@ bool PrefStore::connect(bool opening)
             return false;
         }
         log::error("progress store " + path_ + " is unusable (" + why + "); moved it to " +
-                   movedTo + " and started a new store");
+                   movedTo + " and started a new store: coins, purchases and choices start over" +
+                   (movedWith.empty() ? "" : "; its log files went with it: " + movedWith));
         result = attach(why, loaded, loadedAny, created);
         if (result == Attach::damaged)
             result = Attach::unavailable; // never move a second file aside in one go
@@ -274,6 +375,23 @@ bool PrefStore::connect(bool opening)
     fileRead_ = fileRead_ || loadedAny || created;
     if (result != Attach::ready) {
         detach();
+        if (opening && fileThere && !fileRead_) {
+            // It cannot be written (a read-only disk or folder, a full disk), but may still be
+            // read: the run then plays on from the player's progress and saves it, with what
+            // it adds, if writing becomes possible.
+            // Not so when another process holds it: the file may be half way through a change.
+            Values held;
+            std::string readWhy;
+            if (lastFailure_ != SQLITE_BUSY && lastFailure_ != SQLITE_LOCKED &&
+                readWithoutWriting(held, readWhy)) {
+                for (auto& [key, value] : held)
+                    if (!unsaved_.contains(key))
+                        values_[key] = value;
+                fileRead_ = true;
+                reportTrouble(why);
+                return false;
+            }
+        }
         if (opening && fileThere && !fileRead_) {
             // The game starts from what it reads now: from nothing, as a first run (500 coins,
             // room 0). Saving that later would write over the progress the file holds.
@@ -294,23 +412,35 @@ PrefStore::Attach PrefStore::fail(std::string& why, int rc) const
 {
     why = errorText(db_, rc);
     const int primary = rc & 0xff;
+    lastFailure_ = primary;
     if (primary == SQLITE_CANTOPEN && !exists(path_)) {
-        const std::string folder = std::filesystem::path(path_).parent_path().string();
-        if (::access(folder.empty() ? "." : folder.c_str(), W_OK) != 0)
+        if (::access(folderOf(path_).c_str(), W_OK) != 0)
             why = "cannot create the file: " + std::string(std::strerror(errno));
+    }
+    // A log file that cannot be made next to the store is SQLite's "unable to open database
+    // file": say what is really in the way.
+    if (primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY) {
+        if (const std::string reason = notWritable(path_); !reason.empty())
+            why = reason;
     }
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB ? Attach::damaged
                                                                   : Attach::unavailable;
 }
 
 PrefStore::Attach PrefStore::attach(std::string& why, Values& loaded, bool& loadedAny,
-                                    bool& created)
+                                    bool& created, Access access)
 {
     detach();
     loadedAny = false;
-    int rc = sqlite3_open_v2(path_.c_str(), &db_,
+    int rc = SQLITE_OK;
+    if (access == Access::write)
+        rc = sqlite3_open_v2(path_.c_str(), &db_,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE,
                              nullptr);
+    else
+        rc = sqlite3_open_v2(
+            (uriPath(path_) + (access == Access::readOnly ? "?mode=ro" : "?immutable=1")).c_str(),
+            &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_EXRESCODE, nullptr);
     if (rc != SQLITE_OK)
         return fail(why, rc);
     sqlite3_busy_timeout(db_, busyTimeoutMs_);
@@ -332,6 +462,10 @@ PrefStore::Attach PrefStore::attach(std::string& why, Values& loaded, bool& load
         return fail(why, rc);
 
     Attach result = Attach::ready;
+    if (appId == 0 && version == 0 && objects == 0 && access != Access::write) {
+        loadedAny = true; // an empty file: nothing to read
+        return Attach::ready;
+    }
     if (appId == 0 && version == 0 && objects == 0) {
         result = createSchema(why); // a new (or empty) file
         created = result == Attach::ready;
@@ -346,6 +480,11 @@ PrefStore::Attach PrefStore::attach(std::string& why, Values& loaded, bool& load
         result = checkSchema(why);
     if (result != Attach::ready)
         return result;
+    if (access != Access::write) {
+        if ((result = load(why, loaded)) == Attach::ready)
+            loadedAny = true;
+        return result;
+    }
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
     // WAL: a commit is one append to the log, and with synchronous=NORMAL it is in the
@@ -377,6 +516,116 @@ PrefStore::Attach PrefStore::attach(std::string& why, Values& loaded, bool& load
     if (rc != SQLITE_OK)
         return fail(why, rc);
     return Attach::ready;
+}
+
+// SQLite's read-only open still needs the log's index file (-shm) next to the store, which a
+// read-only disk or a full one cannot give; the immutable open needs nothing but ignores the
+// log, so it is taken only when the log holds nothing.
+bool PrefStore::readWithoutWriting(Values& loaded, std::string& why)
+{
+    bool loadedAny = false, created = false;
+    Attach result = attach(why, loaded, loadedAny, created, Access::readOnly);
+    if (result != Attach::ready && fileSize(path_ + "-wal") <= 0 && fileSize(path_ + "-journal") <= 0) {
+        loaded.clear();
+        result = attach(why, loaded, loadedAny, created, Access::immutable);
+    }
+    detach();
+    return result == Attach::ready && loadedAny;
+}
+
+// One process owns a store for as long as it has it open: an exclusive flock on the file
+// itself, which SQLite's own (record) locks never meet. False when another process holds it.
+bool PrefStore::lock()
+{
+    unlock();
+    // O_NONBLOCK: a FIFO put where the store was must not hang the start.
+    int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+    if (fd < 0)
+        fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return true; // neither there nor makeable: there is nothing to own, and nothing is written
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int e = errno;
+        ::close(fd);
+        return e != EWOULDBLOCK;
+    }
+    lockFd_ = fd;
+    return true;
+}
+
+void PrefStore::unlock()
+{
+    if (lockFd_ >= 0)
+        ::close(lockFd_);
+    lockFd_ = -1;
+}
+
+// A move aside cut short (the process killed between its renames) can leave the log files of a
+// damaged store behind with no store. They belong with it, never with a new store: SQLite would
+// delete a log that matches no file, or replay it into the new one. They go next to the newest
+// file moved aside that lacks them, or aside on their own. True when any were moved.
+bool PrefStore::adoptOrphans()
+{
+    std::vector<std::string> orphans;
+    for (const char* companion : kCompanions)
+        if (exists(path_ + companion))
+            orphans.push_back(companion);
+    if (orphans.empty())
+        return false;
+
+    const std::filesystem::path me(path_);
+    const std::string prefix = me.filename().string() + ".damaged-";
+    std::string target;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folderOf(path_), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) != 0)
+            continue;
+        bool isCompanion = false;
+        for (const char* companion : kCompanions) {
+            const std::string c = companion;
+            isCompanion = isCompanion || (name.size() > c.size() && name.compare(name.size() - c.size(), c.size(), c) == 0);
+        }
+        if (isCompanion)
+            continue;
+        const std::string candidate = entry.path().string();
+        bool free = true;
+        for (const std::string& companion : orphans)
+            free = free && !exists(candidate + companion);
+        if (free && candidate > target)
+            target = candidate;
+    }
+    if (target.empty()) {
+        const std::string base = path_ + ".damaged-" + timeStamp();
+        for (int n = 1; n < 1000 && target.empty(); ++n) {
+            const std::string t = n == 1 ? base : base + "-" + std::to_string(n);
+            bool taken = exists(t);
+            for (const char* companion : kCompanions)
+                taken = taken || exists(t + companion);
+            if (!taken)
+                target = t;
+        }
+    }
+    bool moved = false;
+    for (const std::string& companion : orphans) {
+        const long long bytes = fileSize(path_ + companion);
+        if (target.empty()) {
+            log::error("progress store " + path_ + ": its " + companion + " file (" + sizeText(bytes) +
+                       ") is left from a store moved aside, and there is no free name to move it to");
+            continue;
+        }
+        if (int e = moveNoReplace(path_ + companion, target + companion)) {
+            log::error("progress store " + path_ + ": its " + companion + " file (" + sizeText(bytes) +
+                       ") is left from a store moved aside and cannot be moved to " + target + companion +
+                       " (" + std::strerror(e) + ")");
+            continue;
+        }
+        log::warning("progress store " + path_ + ": its " + companion + " file (" + sizeText(bytes) +
+                     ") was left behind when the store was moved aside; moved it to " + target + companion +
+                     ", and a new store starts");
+        moved = true;
+    }
+    return moved;
 }
 
 PrefStore::Attach PrefStore::createSchema(std::string& why)
@@ -466,37 +715,66 @@ PrefStore::Attach PrefStore::load(std::string& why, Values& loaded)
     return result;
 }
 
-bool PrefStore::moveAside(std::string& movedTo, std::string& why)
+bool PrefStore::moveAside(std::string& movedTo, std::string& movedWith, std::string& why)
 {
-    const std::string base = path_ + ".damaged-" + timeStamp();
-    for (int n = 1; n < 1000; ++n) {
-        const std::string target = n == 1 ? base : base + "-" + std::to_string(n);
-        bool taken = exists(target);
-        for (const char* companion : kCompanions)
-            taken = taken || exists(target + companion);
-        if (taken)
+    // The log files go first, so that a kill between the renames leaves the store where it
+    // was (found damaged again next time, and moved after them) rather than a log with no
+    // store. A target holding log files but no store is such a move cut short: it is finished.
+    std::string target;
+    const std::string prefix = std::filesystem::path(path_).filename().string() + ".damaged-";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folderOf(path_), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) != 0)
             continue;
-        if (int e = moveNoReplace(path_, target)) {
-            if (e == EEXIST)
+        for (const char* companion : kCompanions) {
+            const std::string c = companion;
+            if (name.size() <= c.size() || name.compare(name.size() - c.size(), c.size(), c) != 0)
                 continue;
-            why = std::strerror(e);
+            const std::string base = entry.path().string().substr(0, entry.path().string().size() - c.size());
+            if (!exists(base) && base > target)
+                target = base;
+        }
+    }
+    const std::string stamp = path_ + ".damaged-" + timeStamp();
+    for (int n = 1; n < 1000 && target.empty(); ++n) {
+        const std::string t = n == 1 ? stamp : stamp + "-" + std::to_string(n);
+        bool taken = exists(t);
+        for (const char* companion : kCompanions)
+            taken = taken || exists(t + companion);
+        if (!taken)
+            target = t;
+    }
+    if (target.empty()) {
+        why = "no free name next to it";
+        return false;
+    }
+    std::string carried;
+    for (const char* companion : kCompanions) {
+        if (exists(target + companion) && !exists(path_ + companion)) {
+            carried += std::string(carried.empty() ? "" : ", ") + target + companion + " (" +
+                       sizeText(fileSize(target + companion)) + ", there already from a move cut short)";
+            continue;
+        }
+        if (!exists(path_ + companion))
+            continue;
+        const long long bytes = fileSize(path_ + companion);
+        if (int e = moveNoReplace(path_ + companion, target + companion)) {
+            why = "cannot move its " + std::string(companion) + " file to " + target + companion + ": " +
+                  std::strerror(e);
             return false;
         }
-        // A log or journal left behind would be replayed into the new store.
-        for (const char* companion : kCompanions) {
-            if (!exists(path_ + companion))
-                continue;
-            if (int e = moveNoReplace(path_ + companion, target + companion)) {
-                why = "moved " + target + " but not its " + companion + " file: " +
-                      std::strerror(e);
-                return false;
-            }
-        }
-        movedTo = target;
-        return true;
+        carried += std::string(carried.empty() ? "" : ", ") + target + companion + " (" + sizeText(bytes) + ")";
     }
-    why = "no free name next to it";
-    return false;
+    if (int e = moveNoReplace(path_, target)) {
+        why = "moved its log files to " + target + " but not the store: " + std::strerror(e);
+        return false;
+    }
+    movedTo = target;
+    movedWith = carried;
+    // The lock went with the old file: hold the new one.
+    lock();
+    return true;
 }
 
 void PrefStore::persist()
@@ -521,11 +799,25 @@ void PrefStore::persist()
 
 bool PrefStore::writeUnsaved(std::string& why)
 {
+    int rc = SQLITE_OK;
+    if (writeUnsavedOnce(why, rc))
+        return true;
+    // A full disk: folding the log into the store and cutting it back may free enough room
+    // (on a small disk the log fills it long before the store does).
+    if ((rc & 0xff) != SQLITE_FULL ||
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) != SQLITE_OK)
+        return false;
+    return writeUnsavedOnce(why, rc);
+}
+
+bool PrefStore::writeUnsavedOnce(std::string& why, int& failed)
+{
     const bool batch = unsaved_.size() > 1;
     if (batch) {
         if (int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
             rc != SQLITE_OK) {
             why = errorText(db_, rc);
+            failed = rc;
             return false;
         }
     }
@@ -541,6 +833,7 @@ bool PrefStore::writeUnsaved(std::string& why)
         sqlite3_reset(upsert_);
         sqlite3_clear_bindings(upsert_);
         if (rc != SQLITE_DONE) {
+            failed = rc;
             if (batch)
                 sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
             return false;
@@ -549,6 +842,7 @@ bool PrefStore::writeUnsaved(std::string& why)
     if (batch) {
         if (int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr); rc != SQLITE_OK) {
             why = errorText(db_, rc);
+            failed = rc;
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
             return false;
         }
@@ -569,7 +863,8 @@ void PrefStore::reportTrouble(const std::string& why)
     if (troubleReported_)
         return;
     log::warning("progress store " + path_ + " cannot be saved (" + why +
-                 "); progress is kept in memory and saving is retried on each change");
+                 "); progress is kept in memory and saving is retried on each change (said once, "
+                 "until saving works again)");
     troubleReported_ = true;
 }
 

@@ -23,13 +23,15 @@ public:
     PrefStore(const PrefStore&) = delete;
     PrefStore& operator=(const PrefStore&) = delete;
 
-    // Opens or creates the store at path, creating its folders. A damaged or foreign file is
-    // moved aside (next to itself) and a new store started. Returns false when the file cannot
-    // be used for now (locked, read-only, unreadable): the store then runs from memory and
-    // tries again to save on every later write. Either way the store is usable. A file that is
-    // there but cannot even be read (locked by another process past a short wait) is never
-    // written in this run: what the game did from its empty start would overwrite the
-    // player's real progress.
+    // Opens or creates the store at path, creating its folders, and holds it for this process
+    // until close: a second process opening the same file finds it in use (inUseElsewhere) and
+    // reads and writes nothing. A damaged or foreign file is moved aside (next to itself, with
+    // its log files) and a new store started. Returns false when the file cannot be used for
+    // now (locked, read-only, disk full, unreadable): the store then runs from memory and tries
+    // again to save on every later write. Either way the store is usable. What a file holds is
+    // read even where it cannot be written (a read-only disk, a full one). A file that is there
+    // but cannot even be read is never written in this run: what the game did from its empty
+    // start would overwrite the player's real progress.
     bool open(const std::string& path);
     // Makes a last attempt to save, then forgets everything. Meant for outside transactions:
     // inside one, the unfinished batch is dropped.
@@ -37,6 +39,15 @@ public:
 
     // SDL's per-user preference folder + "progress.db".
     static std::string defaultPath();
+
+    // Why the file at path must not be opened as a store, or "" when it may be: anything but a
+    // regular file (a device, a folder, a FIFO) is refused. A file named by the player
+    // (strict) must also be empty or an SQLite database, so that a file named by mistake is
+    // left alone instead of being moved aside as damage.
+    static std::string refusal(const std::string& path, bool strict);
+
+    // The last open found the file held by another running process of the game.
+    bool inUseElsewhere() const { return inUse_; }
 
     int getInt(const std::string& key, int def = 0) const;
     void setInt(const std::string& key, int value);
@@ -61,15 +72,23 @@ private:
     };
     using Values = std::map<std::string, int, std::less<>>;
 
+    enum class Access { write, readOnly, immutable };
+
     bool connect(bool opening);
-    Attach attach(std::string& why, Values& loaded, bool& loadedAny, bool& created);
+    bool lock();
+    void unlock();
+    Attach attach(std::string& why, Values& loaded, bool& loadedAny, bool& created,
+                  Access access = Access::write);
+    bool readWithoutWriting(Values& loaded, std::string& why);
+    bool adoptOrphans();
     Attach createSchema(std::string& why);
     Attach checkSchema(std::string& why);
     Attach load(std::string& why, Values& loaded);
-    bool moveAside(std::string& movedTo, std::string& why);
+    bool moveAside(std::string& movedTo, std::string& movedWith, std::string& why);
     void undoTo(std::size_t mark);
     void persist();
     bool writeUnsaved(std::string& why);
+    bool writeUnsavedOnce(std::string& why, int& rc);
     void detach();
     void reportTrouble(const std::string& why);
     Attach fail(std::string& why, int rc) const;
@@ -86,6 +105,9 @@ private:
     bool fileRead_ = false; // the file's values (or its being new) have been seen in this run
     bool blind_ = false;    // the file held progress that could not be read at open: never written
     int busyTimeoutMs_ = 0;
+    mutable int lastFailure_ = 0; // SQLite's primary code of the last failure in attaching
+    int lockFd_ = -1;     // held open with an exclusive flock while this process owns the file
+    bool inUse_ = false;  // another process owns it: nothing is read or written
 };
 
 } // namespace hr

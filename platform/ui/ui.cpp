@@ -59,10 +59,13 @@ void Codec<Binding>::read(Binding& b, const json& j, LoadContext& c)
     if (j.contains("arg")) {
         LoadContext::Scope s(c, "arg");
         const json& a = j["arg"];
-        if (a.is_number_integer())
-            b.arg = Arg::ofInt(a.get<long long>());
-        else if (a.is_number())
-            b.arg = Arg::ofFloat(a.get<double>());
+        if (a.is_number_integer()) {
+            // Operations take 32-bit integers: a larger one would arrive wrapped round.
+            int v = 0;
+            Codec<int>::read(v, a, c);
+            b.arg = Arg::ofInt(v);
+        } else if (a.is_number())
+            b.arg = Arg::ofFloat(readFloat(a, c));
         else if (a.is_boolean()) {
             b.arg.kind = ParamType::boolean;
             b.arg.b = a.get<bool>();

@@ -1,0 +1,101 @@
+// Swept detection against each kind of shape: a fast bullet passing a thin target just inside or
+// just outside the target grown by the bullet's radius, where only the sweep can see it.
+#include "physics_scene.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace hr::phys {
+namespace {
+
+using namespace testing;
+
+constexpr std::uint64_t bulletId = 50;
+constexpr std::uint64_t targetId = 60;
+constexpr float radius = 0.05f;
+constexpr float targetZ = 0.3f;  // between two of the bullet's step positions (-1, 1, 3, ...)
+
+struct SweepCase {
+    std::string name;
+    ColliderDesc target;
+    glm::vec2 offset;  // the bullet's line, across its flight
+    bool hits;
+};
+
+ColliderDesc capsuleAlongX(float r, float straight)
+{
+    ColliderDesc d;
+    d.shape = Shape::capsule(r, straight + 2 * r);
+    d.pose.position = {0, 0, targetZ};
+    d.pose.rotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1));
+    d.userId = targetId;
+    return d;
+}
+
+ColliderDesc turnedPlate()
+{
+    ColliderDesc d = boxAt({0, 0, targetZ}, {0.5f, 0.5f, 0.05f}, targetId);
+    d.pose.rotation = glm::angleAxis(glm::radians(40.0f), glm::vec3(0, 1, 0));
+    return d;
+}
+
+const ColliderDesc plate = boxAt({0, 0, targetZ}, {0.5f, 0.5f, 0.05f}, targetId);
+
+const SweepCase sweepCases[] = {
+    {"PlateMiddle", plate, {0, 0}, true},
+    {"PlateEdgeGrazed", plate, {0.54f, 0}, true},
+    {"PlateEdgePassed", plate, {0.56f, 0}, false},
+    // Near a corner the grown box is rounded: inside the square corner but outside the round one passes.
+    {"PlateCornerGrazed", plate, {0.52f, 0.52f}, true},
+    {"PlateCornerPassed", plate, {0.545f, 0.545f}, false},
+    {"TurnedPlate", turnedPlate(), {0.3f, 0.2f}, true},
+    {"CapsuleSideGrazed", capsuleAlongX(0.05f, 1.0f), {0, 0.09f}, true},
+    {"CapsuleSidePassed", capsuleAlongX(0.05f, 1.0f), {0, 0.11f}, false},
+    {"CapsuleEndGrazed", capsuleAlongX(0.05f, 1.0f), {0.58f, 0}, true},
+    {"CapsuleEndPassed", capsuleAlongX(0.05f, 1.0f), {0.62f, 0}, false},
+    {"SphereGrazed", sphereAt({0, 0, targetZ}, 0.05f, targetId), {0.09f, 0}, true},
+    {"SpherePassed", sphereAt({0, 0, targetZ}, 0.05f, targetId), {0.11f, 0}, false},
+};
+
+class PhysicsSweep : public ::testing::TestWithParam<SweepCase> {};
+
+TEST_P(PhysicsSweep, FastBulletMeetsWhatItsSphereTouches)
+{
+    const SweepCase& c = GetParam();
+    PhysicsWorld w;
+    w.createCollider({}, c.target);
+    BodyDesc d;
+    d.pose.position = {c.offset.x, c.offset.y, -1};
+    d.mass = 0.05f;
+    d.gravity = false;
+    d.continuous = true;
+    d.linearVelocity = {0, 0, 100};
+    BodyId bullet = w.createBody(d);
+    w.createCollider(bullet, sphereAt({0, 0, 0}, radius, bulletId));
+
+    int began = 0;
+    float reach = 0;  // from the bullet's centre, where it was put back, to the point it met
+    for (int i = 0; i < 10; ++i) {
+        w.step(h);
+        for (const ContactEvent& e : w.events())
+            if (e.kind == EventKind::collisionBegan && e.userA == targetId && e.userB == bulletId) {
+                ++began;
+                ASSERT_EQ(e.points().size(), 1u);
+                reach = glm::length(e.points()[0].position - w.pose(bullet).position);
+            }
+    }
+    if (c.hits) {
+        EXPECT_EQ(began, 1);
+        EXPECT_NEAR(reach, radius, 0.005f);
+    } else {
+        EXPECT_EQ(began, 0);
+        EXPECT_GT(w.pose(bullet).position.z, 10.0f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, PhysicsSweep, ::testing::ValuesIn(sweepCases),
+                         [](const auto& info) { return info.param.name; });
+
+} // namespace
+} // namespace hr::phys
