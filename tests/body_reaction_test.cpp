@@ -155,3 +155,28 @@ TEST_P(Minimums, FireAimedAtThePelvisPointMovesTheBody)
         expectSound(r, 0.01f);
     }
 }
+
+// Every weapon, aimed at each point in turn, and the tank's volley: no joint of any character
+// opens by more than a few millimetres (a kinematic anchor that the solver thought it could turn,
+// or a thin limb spun about its length, opened them by a centimetre or more).
+TEST_P(Minimums, NoJointOpensUnderAnyWeaponOrAim)
+{
+    log.mute();
+    const int c = GetParam();
+    constexpr float fewMillimetres = 0.005f;
+    const char* turrets[] = {"Weapons/pistol", "Weapons/shotgun", "Weapons/machineGun", "Weapons/flamethrower",
+                             "Weapons/laser", "Weapons/minigun"};
+    for (int a = 0; a < 3; ++a) {
+        for (const char* w : turrets) {
+            SCOPED_TRACE(std::string(w) + " aimed at point " + std::to_string(a));
+            reaction::Battle b(c, 0);
+            expectSound(b.turret(w, 2.0, reaction::Aim(a)), fewMillimetres);
+        }
+        SCOPED_TRACE("knife aimed at point " + std::to_string(a));
+        reaction::Battle k(c, 0);
+        expectSound(k.knife(reaction::Aim(a)), fewMillimetres);
+    }
+    reaction::Battle t(c, 0);
+    SCOPED_TRACE("tank");
+    expectSound(t.tank(), fewMillimetres);
+}
