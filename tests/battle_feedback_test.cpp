@@ -126,7 +126,7 @@ TEST_F(BattleFeedback, ABurstOfHitsKeepsOnlyTheNewestLabels)
     for (int i = 0; i < fb.maxLabels + 10; ++i)
         hitFeedback::report(&torso, torso.position(), i);
     ASSERT_EQ(int(fb.labels().size()), fb.maxLabels);
-    EXPECT_EQ(fb.labels().back().object->get<hr::Text>()->text, "+" + std::to_string(fb.maxLabels + 9));
+    EXPECT_EQ(fb.labels().back().object->get<hr::Text>()->text, std::string("+").append(std::to_string(fb.maxLabels + 9)));
 }
 
 TEST_F(BattleFeedback, ABeamShowsNoFurtherThanTheBodyItHits)

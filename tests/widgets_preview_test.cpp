@@ -135,7 +135,7 @@ TEST_F(Preview, BrowsingWrapsAroundAndShowsOneCopyAtATime)
         const Handle<GameObject> before = p.currentInstance;
         click(s.button);
         EXPECT_EQ(p.currentNomber, s.index) << s.button; // one click moves one step, though two passes ran
-        EXPECT_EQ(shown(p), "c" + std::to_string(s.index));
+        EXPECT_EQ(shown(p), std::string("c").append(std::to_string(s.index)));
         EXPECT_FALSE(before); // the previous copy is gone
     }
     int copies = 0;

@@ -160,7 +160,7 @@ std::string GameObject::path() const
             ++total;
         }
         if (total > 1)
-            seg += "#" + std::to_string(index);
+            seg.append("#").append(std::to_string(index));
         return parent_->path() + "/" + seg;
     }
     return seg;

@@ -114,12 +114,12 @@ std::string Codec<Gradient>::print(const Gradient& v, const PrintContext&)
     std::string s = "gradient(";
     for (std::size_t i = 0; i < v.colorKeys.size(); ++i) {
         const auto& k = v.colorKeys[i];
-        s += (i ? " " : "") + formatFloat(k.time) + ":" + formatFloat(k.color.r) + "," + formatFloat(k.color.g) + "," +
-             formatFloat(k.color.b);
+        s.append(i ? " " : "").append(formatFloat(k.time)).append(":").append(formatFloat(k.color.r));
+        s.append(",").append(formatFloat(k.color.g)).append(",").append(formatFloat(k.color.b));
     }
     s += " |";
     for (const auto& k : v.alphaKeys)
-        s += " " + formatFloat(k.time) + ":" + formatFloat(k.alpha);
+        s.append(" ").append(formatFloat(k.time)).append(":").append(formatFloat(k.alpha));
     return s + ")";
 }
 
