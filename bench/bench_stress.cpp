@@ -21,6 +21,7 @@
 #include <btBulletDynamicsCommon.h>
 #include <glm/gtc/quaternion.hpp>
 
+#include "bench/bench_stats.h"
 #include "platform/app/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -115,15 +116,6 @@ struct Result {
     double chestSum = 0;
     int chestCount = 0;
 };
-
-double percentile(std::vector<double> v, double p)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const std::size_t i = std::min(v.size() - 1, static_cast<std::size_t>(p * double(v.size() - 1) + 0.5));
-    return v[i];
-}
 
 double mean(const std::vector<double>& v, std::size_t from = 0)
 {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_stats.h"
 #include "platform/app/engine.h"
 #include "platform/core/content.h"
 #include "platform/core/log.h"
@@ -44,15 +45,6 @@ hr::GameObject* build(hr::World& w, const std::string& name, glm::vec3 at, F&& s
     hr::GameObject* live = w.spawn(std::move(o), parent);
     live->setPosition(at);
     return live;
-}
-
-double percentile(std::vector<double> v, double p)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const std::size_t i = std::min(v.size() - 1, static_cast<std::size_t>(p * double(v.size() - 1) + 0.5));
-    return v[i];
 }
 
 } // namespace

@@ -231,13 +231,19 @@ public:
             pointAt(gn->playerPoint, gn->playerPointNum, aim);
         watch(seconds, r, true, 0);
         hr::destroy(g);
+        return settle(r, before);
+    }
+
+    // Fire has stopped: 4 s more to see the body come back, then what the run paid.
+    Reaction& settle(Reaction& r, int coinsBefore)
+    {
         const double stop = hr::Time::game();
         watch(4.0, r, false, stop);
         r.after4s = body->largest();
         r.furthest = body->furthest();
         if (r.recovery < 0 && r.after4s <= kBack)
             r.recovery = 0;
-        r.hits = coins() - before;
+        r.hits = coins() - coinsBefore;
         return r;
     }
 
@@ -254,14 +260,7 @@ public:
         engine->run(0.1, kFrame);
         hr::sendMessage(*k, "mouseUp");
         watch(1.0, r, true, 0);
-        const double stop = hr::Time::game();
-        watch(4.0, r, false, stop);
-        r.after4s = body->largest();
-        r.furthest = body->furthest();
-        if (r.recovery < 0 && r.after4s <= kBack)
-            r.recovery = 0;
-        r.hits = coins() - before;
-        return r;
+        return settle(r, before);
     }
 
     // The tank strike: it drives in, fires its volley and drives out; fire stops at its last shot.
@@ -283,14 +282,7 @@ public:
             watch(kFrame, r, true, 0);
         }
         watch(0.2, r, true, 0); // the last shell's flight
-        const double stop = hr::Time::game();
-        watch(4.0, r, false, stop);
-        r.after4s = body->largest();
-        r.furthest = body->furthest();
-        if (r.recovery < 0 && r.after4s <= kBack)
-            r.recovery = 0;
-        r.hits = coins() - before;
-        return r;
+        return settle(r, before);
     }
 
     // Points a weapon at one of the aiming points (the head's, the chest's or the pelvis's).

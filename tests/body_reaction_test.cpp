@@ -129,3 +129,54 @@ TEST(BodyReaction, FlamesBeamsAndTheKnifeMoveTheBody)
     EXPECT_GE(r.largest, 0.03f) << "the knife's blow moved nothing";
     expectSound(r, 0.01f);
 }
+
+// A turret aimed at the pelvis point (a third of the random aims) must move the body as the chest
+// point does: the pelvis is the body's fixed anchor, so the point sits on the belly above it.
+TEST_P(Minimums, FireAimedAtThePelvisPointMovesTheBody)
+{
+    log.mute();
+    const int c = GetParam();
+    {
+        reaction::Battle b(c, 0);
+        ASSERT_TRUE(b.ready());
+        const reaction::Reaction r = b.turret("Weapons/machineGun", 2.0, reaction::Aim::pelvis);
+        EXPECT_GT(r.hits, 0);
+        EXPECT_GE(r.torso, 0.03f);
+        EXPECT_GE(r.largest, 0.05f);
+        EXPECT_LE(r.after4s, 0.02f);
+        expectSound(r, 0.01f);
+    }
+    {
+        reaction::Battle b(c, 0);
+        const reaction::Reaction r = b.turret("Weapons/flamethrower", 2.0, reaction::Aim::pelvis);
+        EXPECT_GT(r.hits, 0);
+        EXPECT_GE(r.largest, 0.05f) << "flames on the pelvis point moved nothing";
+        EXPECT_LE(r.after4s, 0.02f);
+        expectSound(r, 0.01f);
+    }
+}
+
+// Every weapon, aimed at each point in turn, and the tank's volley: no joint of any character
+// opens by more than a few millimetres (a kinematic anchor that the solver thought it could turn,
+// or a thin limb spun about its length, opened them by a centimetre or more).
+TEST_P(Minimums, NoJointOpensUnderAnyWeaponOrAim)
+{
+    log.mute();
+    const int c = GetParam();
+    constexpr float fewMillimetres = 0.005f;
+    const char* turrets[] = {"Weapons/pistol", "Weapons/shotgun", "Weapons/machineGun", "Weapons/flamethrower",
+                             "Weapons/laser", "Weapons/minigun"};
+    for (int a = 0; a < 3; ++a) {
+        for (const char* w : turrets) {
+            SCOPED_TRACE(std::string(w) + " aimed at point " + std::to_string(a));
+            reaction::Battle b(c, 0);
+            expectSound(b.turret(w, 2.0, reaction::Aim(a)), fewMillimetres);
+        }
+        SCOPED_TRACE("knife aimed at point " + std::to_string(a));
+        reaction::Battle k(c, 0);
+        expectSound(k.knife(reaction::Aim(a)), fewMillimetres);
+    }
+    reaction::Battle t(c, 0);
+    SCOPED_TRACE("tank");
+    expectSound(t.tank(), fewMillimetres);
+}

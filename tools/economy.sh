@@ -44,7 +44,7 @@ play() { # weapon seed point -> coins
 }
 
 printf '%-13s %6s %8s %6s %6s %10s   %s\n' weapon price "coins/${secs}s" min max "s to earn" \
-    "mean by aiming point (head / chest / hips)"
+    "mean by aiming point (head / chest / pelvis point)"
 for w in "${!names[@]}"; do
     sum=0 cnt=0 lo=999999999 hi=0
     ps=(0 0 0) pc=(0 0 0)

@@ -95,8 +95,10 @@ void PhysicsWorld::Impl::fitSprings(float h)
 
 // A limb is a thin solid: turning about its own length it is a tenth as heavy as swinging it.
 // Struck off its axis it spins about its length faster than one step can follow, and the joint's
-// twist limit and pivot then fight each other until the limb comes loose. A jointed body turns as
-// a rounder solid of the same mass: no moment below a third of its largest.
+// twist limit and pivot then fight each other until the limb comes loose; and a part turning fast
+// about two axes at once drifts off its pivot within one step (the step turns it along a straight
+// line). A jointed body turns as a rounder solid of the same mass: no moment below two thirds of
+// its largest.
 void PhysicsWorld::Impl::steadyTurning(BodyRec& b)
 {
     btRigidBody& rb = *b.rb;
@@ -104,7 +106,7 @@ void PhysicsWorld::Impl::steadyTurning(BodyRec& b)
         return;
     const btVector3 inv = rb.getInvInertiaDiagLocal();
     btVector3 moments(inv.x() > 0 ? 1 / inv.x() : 0, inv.y() > 0 ? 1 / inv.y() : 0, inv.z() > 0 ? 1 / inv.z() : 0);
-    const btScalar least = moments[moments.maxAxis()] / 3;
+    const btScalar least = moments[moments.maxAxis()] / 1.5f;
     bool raised = false;
     for (int i = 0; i < 3; ++i)
         if (moments[i] > 0 && moments[i] < least) {

@@ -517,8 +517,12 @@ BodyId PhysicsWorld::createBody(const BodyDesc& desc)
     b.gravity = desc.gravity;
     b.continuous = desc.continuous;
 
-    btRigidBody::btRigidBodyConstructionInfo ci(b.kinematic ? 0.0f : b.mass, nullptr, &w.emptyShape,
-                                                btVector3(0.1f, 0.1f, 0.1f) * b.mass);
+    // A kinematic body cannot be turned by anything: no inverse inertia either. Bullet takes a
+    // massless body's inertia as given, and a kinematic body the solver thinks it can turn gathers
+    // an angular velocity it never moves by; whatever is jointed to it then chases that phantom
+    // turning and stands off its pivot.
+    const btVector3 inertia = b.kinematic ? btVector3(0, 0, 0) : btVector3(0.1f, 0.1f, 0.1f) * b.mass;
+    btRigidBody::btRigidBodyConstructionInfo ci(b.kinematic ? 0.0f : b.mass, nullptr, &w.emptyShape, inertia);
     ci.m_linearDamping = desc.linearDamping;
     ci.m_angularDamping = desc.angularDamping;
     ci.m_linearSleepingThreshold = sleepLinear;
