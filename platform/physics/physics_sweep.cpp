@@ -262,28 +262,22 @@ bool PhysicsWorld::Impl::sweepBody(std::uint32_t slot, const btVector3& from, co
             continue;
         const btCollisionShape* shape = other->getCollisionShape();
         // A body that moved in this step is met where the step found it, as the step's own contacts
-        // met it: a part knocked across the path within the step was in the way when the mover set
-        // off. Where it ended is met too, except for another swept body: its end may be a point it
-        // was put back to, or one beyond what it went through, and not where it spent the step.
+        // and the solver met it: a part knocked across the path within the step was in the way when
+        // the mover set off. Its end of the step is no better a guess at where it was when the mover
+        // passed, and may be a point the solver's joint correction put it at, or (another swept body)
+        // one it was put back to or one beyond what it went through.
         const btTransform& now = other->getWorldTransform();
         const BodyRec* owner = i.owner != none ? &bodies.recs[i.owner] : nullptr;
         const bool moved = owner != nullptr && owner->live && !owner->kinematic;
         const btTransform& start = moved ? owner->stepStart : now;
-        const bool endToo = !moved || !owner->continuous;
-        const bool twoPlaces = moved && endToo && !(start == now);
-        auto placeAll = [&](const btTransform& place, const btTransform& carry) {
-            if (shape->isCompound()) {
-                const auto* compound = static_cast<const btCompoundShape*>(shape);
-                for (int c = 0; c < compound->getNumChildShapes(); ++c)
-                    consider(*compound->getChildShape(c), place * compound->getChildTransform(c), carry,
-                             colliderAt(other, c));
-            } else {
-                consider(*shape, place, carry, colliderAt(other, -1));
-            }
-        };
-        placeAll(start, moved ? now * start.inverse() : btTransform::getIdentity());
-        if (twoPlaces)
-            placeAll(now, btTransform::getIdentity());
+        const btTransform carry = moved ? now * start.inverse() : btTransform::getIdentity();
+        if (shape->isCompound()) {
+            const auto* compound = static_cast<const btCompoundShape*>(shape);
+            for (int c = 0; c < compound->getNumChildShapes(); ++c)
+                consider(*compound->getChildShape(c), start * compound->getChildTransform(c), carry, colliderAt(other, c));
+        } else {
+            consider(*shape, start, carry, colliderAt(other, -1));
+        }
     }
     return hit;
 }
