@@ -97,5 +97,58 @@ TEST_P(PhysicsSweep, FastBulletMeetsWhatItsSphereTouches)
 INSTANTIATE_TEST_SUITE_P(Physics, PhysicsSweep, ::testing::ValuesIn(sweepCases),
                          [](const auto& info) { return info.param.name; });
 
+// A part knocked across the bullet's line within the one step the bullet passes it: met where the
+// step found it, as the step's own contacts meet it.
+struct MovingPartCase {
+    std::string name;
+    float startX;  // the part's centre across the bullet's line (at x = 0)
+    bool hits;
+};
+
+const MovingPartCase movingPartCases[] = {
+    {"LeavesThePath", 0.0f, true},
+    {"NeverOnThePath", 0.3f, false},
+};
+
+class PhysicsSweepMovingPart : public ::testing::TestWithParam<MovingPartCase> {};
+
+TEST_P(PhysicsSweepMovingPart, FastBulletMeetsAPartCrossingItsLine)
+{
+    const MovingPartCase& c = GetParam();
+    PhysicsWorld w;
+    BodyDesc pd;
+    pd.pose.position = {c.startX, 0, targetZ};
+    pd.mass = 4.0f;
+    pd.gravity = false;
+    pd.linearVelocity = {15, 0, 0};  // 0.3 m in a step: off the line (or onto it) within the step
+    BodyId part = w.createBody(pd);
+    w.createCollider(part, boxAt({0, 0, 0}, {0.05f, 0.05f, 0.05f}, targetId));
+    BodyDesc d;
+    d.pose.position = {0, 0, -1};
+    d.mass = 0.05f;
+    d.gravity = false;
+    d.continuous = true;
+    d.linearVelocity = {0, 0, 100};
+    BodyId bullet = w.createBody(d);
+    w.createCollider(bullet, sphereAt({0, 0, 0}, radius, bulletId));
+
+    int began = 0;
+    for (int i = 0; i < 10; ++i) {
+        w.step(h);
+        began += countPair(w.events(), EventKind::collisionBegan, targetId, bulletId);
+    }
+    if (c.hits) {
+        EXPECT_EQ(began, 1);
+        EXPECT_GT(w.linearVelocity(part).z, 0.1f) << "the bullet's momentum reaches the part";
+        EXPECT_LT(w.pose(bullet).position.z, 1.0f) << "stopped by the part, not flown on";
+    } else {
+        EXPECT_EQ(began, 0);
+        EXPECT_GT(w.pose(bullet).position.z, 10.0f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, PhysicsSweepMovingPart, ::testing::ValuesIn(movingPartCases),
+                         [](const auto& info) { return info.param.name; });
+
 } // namespace
 } // namespace hr::phys

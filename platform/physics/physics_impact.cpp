@@ -8,8 +8,10 @@ namespace hr::phys {
 // would push the two apart, and then the mover's momentum never reached what it hit. So the
 // collision's impulse is exchanged here: along the normal, with the pair's bounciness, at the
 // point of impact (a hit off centre turns the part too).
+// `pointOnHit` is the same point of impact carried along with what was hit, if it moved on
+// within the step since they met.
 void PhysicsWorld::Impl::strike(std::uint32_t mover, std::uint32_t hitCollider, const btVector3& point,
-                                const btVector3& normal)
+                                const btVector3& pointOnHit, const btVector3& normal)
 {
     BodyRec& a = bodies.recs[mover];
     const ColliderRec& hit = colliders.recs[hitCollider];
@@ -23,7 +25,7 @@ void PhysicsWorld::Impl::strike(std::uint32_t mover, std::uint32_t hitCollider, 
     btVector3 relB(0, 0, 0);
     if (hit.body != none) {
         btRigidBody& other = *bodies.recs[hit.body].rb;
-        relB = point - other.getCenterOfMassPosition();
+        relB = pointOnHit - other.getCenterOfMassPosition();
         closing -= other.getVelocityInLocalPoint(relB);
     }
     const btScalar approach = closing.dot(normal); // negative: moving into the surface
@@ -34,7 +36,7 @@ void PhysicsWorld::Impl::strike(std::uint32_t mover, std::uint32_t hitCollider, 
         bounce *= colliders.recs[a.sweepCollider].desc.restitution;
     btScalar resistance = ra.computeImpulseDenominator(point, normal);
     if (rb != nullptr)
-        resistance += rb->computeImpulseDenominator(point, normal);
+        resistance += rb->computeImpulseDenominator(pointOnHit, normal);
     if (!(resistance > 0))
         return;
     const btVector3 impulse = normal * (-(1 + bounce) * approach / resistance);

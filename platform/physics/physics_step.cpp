@@ -17,7 +17,7 @@ void PhysicsWorld::Impl::beforeStep(float h)
                 rb.setLinearVelocity(rb.getLinearVelocity() + toBt(dv));
                 rb.activate(true);
             }
-            b.stepStart = rb.getWorldTransform().getOrigin();
+            b.stepStart = rb.getWorldTransform();
         }
         b.pendingForce = glm::vec3{0.0f};
         b.pendingVelocity = glm::vec3{0.0f};
@@ -37,7 +37,7 @@ void PhysicsWorld::Impl::sweepContinuous()
         if (!b.live || !b.continuous || b.kinematic || b.sweepCollider == none || !b.rb->isActive())
             continue;
         btRigidBody& rb = *b.rb;
-        btVector3 from = b.stepStart;
+        btVector3 from = b.stepStart.getOrigin();
         btVector3 to = rb.getWorldTransform().getOrigin();
         if ((to - from).length2() <= b.sweepRadius * b.sweepRadius)
             continue;  // moved less than its own size: the discrete contacts cannot miss
@@ -46,12 +46,12 @@ void PhysicsWorld::Impl::sweepContinuous()
             continue;
         // Back to where it met the surface, and the collision's impulse exchanged there.
         btTransform t = rb.getWorldTransform();
-        t.setOrigin(from.lerp(to, sweep.fraction));
+        t.setOrigin(sweep.at);
         rb.setWorldTransform(t);
         rb.setInterpolationWorldTransform(t);
         world.updateSingleAabb(&rb);
         swept.push_back({b.sweepCollider, sweep.collider, sweep.point, sweep.normal});
-        strike(slot, sweep.collider, sweep.point, sweep.normal);
+        strike(slot, sweep.collider, sweep.point, sweep.pointNow, sweep.normal);
     }
 }
 

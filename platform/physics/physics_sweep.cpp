@@ -211,7 +211,6 @@ bool PhysicsWorld::Impl::sweepBody(std::uint32_t slot, const btVector3& from, co
     const BodyRec& b = bodies.recs[slot];
     const btScalar r = b.sweepRadius;
     const btVector3 motion = to - from;
-    const btScalar length = motion.length();
 
     struct Gather final : btBroadphaseAabbCallback {
         std::vector<const btCollisionObject*>* found;
@@ -234,7 +233,10 @@ bool PhysicsWorld::Impl::sweepBody(std::uint32_t slot, const btVector3& from, co
 
     bool hit = false;
     out.fraction = 1;
-    auto consider = [&](const btCollisionShape& shape, const btTransform& place, std::uint32_t collider) {
+    const btScalar length = motion.length();
+    // `carry` takes a point from `place` to where the shape is at the end of the step.
+    auto consider = [&](const btCollisionShape& shape, const btTransform& place, const btTransform& carry,
+                        std::uint32_t collider) {
         if (collider == none || !collidersMeet(b.sweepCollider, collider))
             return;
         btScalar t;
@@ -247,7 +249,9 @@ bool PhysicsWorld::Impl::sweepBody(std::uint32_t slot, const btVector3& from, co
         out.fraction = t;
         out.collider = collider;
         out.normal = n;
-        out.point = from + motion * t - n * r;
+        out.at = from + motion * t;
+        out.point = out.at - n * r;
+        out.pointNow = carry * out.point;
         hit = true;
     };
     for (const btCollisionObject* other : sweepCandidates) {
@@ -257,13 +261,22 @@ bool PhysicsWorld::Impl::sweepBody(std::uint32_t slot, const btVector3& from, co
         if (i.owner == slot || (b.meetBits & i.layerBits) == 0 || !b.rb->checkCollideWith(other))
             continue;
         const btCollisionShape* shape = other->getCollisionShape();
-        const btTransform& place = other->getWorldTransform();
+        // A body that moved in this step is met where the step found it, as the step's own contacts
+        // and the solver met it: a part knocked across the path within the step was in the way when
+        // the mover set off. Its end of the step is no better a guess at where it was when the mover
+        // passed, and may be a point the solver's joint correction put it at, or (another swept body)
+        // one it was put back to or one beyond what it went through.
+        const btTransform& now = other->getWorldTransform();
+        const BodyRec* owner = i.owner != none ? &bodies.recs[i.owner] : nullptr;
+        const bool moved = owner != nullptr && owner->live && !owner->kinematic;
+        const btTransform& start = moved ? owner->stepStart : now;
+        const btTransform carry = moved ? now * start.inverse() : btTransform::getIdentity();
         if (shape->isCompound()) {
             const auto* compound = static_cast<const btCompoundShape*>(shape);
             for (int c = 0; c < compound->getNumChildShapes(); ++c)
-                consider(*compound->getChildShape(c), place * compound->getChildTransform(c), colliderAt(other, c));
+                consider(*compound->getChildShape(c), start * compound->getChildTransform(c), carry, colliderAt(other, c));
         } else {
-            consider(*shape, place, colliderAt(other, -1));
+            consider(*shape, start, carry, colliderAt(other, -1));
         }
     }
     return hit;

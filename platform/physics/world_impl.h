@@ -126,7 +126,7 @@ struct BodyRec {
     std::uint32_t meetBits = 0;
     std::uint32_t sweepCollider = none;  // solid collider standing for the body in swept detection
     float sweepRadius = 0.0f;
-    btVector3 stepStart{0, 0, 0};
+    btTransform stepStart = btTransform::getIdentity();  // where the step found it
     // Added to Bullet since the last step: its pairs have no collision algorithms yet, so a
     // rebuild need not clean them out of the pair cache.
     bool fresh = false;
@@ -171,6 +171,8 @@ struct SweepResult {
     btScalar fraction = 1;  // of the step's motion
     btVector3 point;        // on the surface met
     btVector3 normal;       // from that surface toward the mover
+    btVector3 at;           // the mover's centre when they met
+    btVector3 pointNow;     // the point met, on the surface where it is at the end of the step
 };
 
 struct SweptHit {
@@ -256,7 +258,8 @@ struct PhysicsWorld::Impl {
     // The first solid collider the body's sweep sphere meets moving from `from` to `to`.
     bool sweepBody(std::uint32_t body, const btVector3& from, const btVector3& to, SweepResult& out);
     // Exchanges the impulse of a swept hit between the mover and the body it met.
-    void strike(std::uint32_t mover, std::uint32_t hitCollider, const btVector3& point, const btVector3& normal);
+    void strike(std::uint32_t mover, std::uint32_t hitCollider, const btVector3& point, const btVector3& pointOnHit,
+                const btVector3& normal);
     void collectContacts();
     // Fills roles and key for colliders c0 (first body) and c1; false when the pair is not reported.
     bool classify(std::uint32_t c0, std::uint32_t c1, FoundPair& pair) const;
