@@ -9,6 +9,7 @@
 #include <string>
 
 #include "battle/gameManage.h"
+#include "platform/ui/immediate.h"
 #include "platform/ads/ads.h"
 #include "platform/app/engine.h"
 #include "platform/app/runner.h"
@@ -188,4 +189,18 @@ TEST_F(ShippedSound, UnlockPurchaseRewardAndButtonsEachHaveTheirSound)
                       "ad ready rewarded on\ncall gameManage ShowRewardAD\nframes 1\nad finish completed\nframes 2\n");
     EXPECT_EQ(tap.of(clips::reward), 1) << "only the ad watched to the end pays, and sounds";
     EXPECT_EQ(tap.of(clips::buttonDown), clicks + 1);
+
+    // The preview screen's immediate-mode buttons click too: once a click, though two passes draw them.
+    ASSERT_TRUE(engine->loadScene("preview"));
+    engine->frames(2);
+    const int before = tap.of(clips::buttonDown);
+    for (const char* label : {"Jump", "NEXT", "Jump"}) {
+        imgui::headless().click(label);
+        engine->frames(2);
+    }
+    EXPECT_EQ(tap.of(clips::buttonDown), before + 3);
+    audio::setMuted(true);
+    imgui::headless().click("Jump");
+    engine->frames(2);
+    EXPECT_EQ(tap.of(clips::buttonDown), before + 3) << "sound off: silent";
 }

@@ -3,8 +3,11 @@
 #include <memory>
 
 #include "platform/app/engine.h"
+#include "platform/core/content.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
+#include "platform/sound/audio_source.h"
+#include "platform/sound/sound_bridge.h"
 #include "platform/view/screen.h"
 
 namespace hr::imgui {
@@ -38,7 +41,24 @@ HeadlessBackend& headless()
 void setBackend(Backend* b) { current() = b; }
 Backend& backend() { return current() ? *current() : headless(); }
 
-bool button(const char* label, float x, float y, float w, float h) { return backend().button(label, x, y, w, h); }
+// A scene names the click of its immediate-mode buttons in its settings, as a canvas does for its
+// own: "settings": {"immediateClickSound": "sounds/..."}. A click is reported once, so it sounds once.
+static void playClick()
+{
+    const auto& s = content::sceneSettings();
+    const auto it = s.find("immediateClickSound");
+    if (it == s.end() || !it->is_string() || audio::muted())
+        return;
+    soundBridge().play(it->get<std::string>(), 1.0f, false, -1);
+}
+
+bool button(const char* label, float x, float y, float w, float h)
+{
+    const bool clicked = backend().button(label, x, y, w, h);
+    if (clicked)
+        playClick();
+    return clicked;
+}
 
 void HeadlessBackend::beginFrame()
 {
