@@ -163,6 +163,22 @@ std::string timeStamp()
     return text;
 }
 
+// A name beside the store for moving a damaged one aside, held by neither a store nor any of
+// its log files ("" when a thousand are taken).
+std::string freshAsideName(const std::string& path)
+{
+    const std::string stamp = path + ".damaged-" + timeStamp();
+    for (int n = 1; n < 1000; ++n) {
+        const std::string t = n == 1 ? stamp : stamp + "-" + std::to_string(n);
+        bool taken = exists(t);
+        for (const char* companion : kCompanions)
+            taken = taken || exists(t + companion);
+        if (!taken)
+            return t;
+    }
+    return {};
+}
+
 } // namespace
 
 PrefStore::~PrefStore() { close(); }
@@ -584,7 +600,7 @@ bool PrefStore::adoptOrphans()
         bool isCompanion = false;
         for (const char* companion : kCompanions) {
             const std::string c = companion;
-            isCompanion = isCompanion || (name.size() > c.size() && name.compare(name.size() - c.size(), c.size(), c) == 0);
+            isCompanion = isCompanion || (name.size() > c.size() && name.ends_with(c));
         }
         if (isCompanion)
             continue;
@@ -595,17 +611,8 @@ bool PrefStore::adoptOrphans()
         if (free && candidate > target)
             target = candidate;
     }
-    if (target.empty()) {
-        const std::string base = path_ + ".damaged-" + timeStamp();
-        for (int n = 1; n < 1000 && target.empty(); ++n) {
-            const std::string t = n == 1 ? base : base + "-" + std::to_string(n);
-            bool taken = exists(t);
-            for (const char* companion : kCompanions)
-                taken = taken || exists(t + companion);
-            if (!taken)
-                target = t;
-        }
-    }
+    if (target.empty())
+        target = freshAsideName(path_);
     bool moved = false;
     for (const std::string& companion : orphans) {
         const long long bytes = fileSize(path_ + companion);
@@ -729,22 +736,15 @@ bool PrefStore::moveAside(std::string& movedTo, std::string& movedWith, std::str
             continue;
         for (const char* companion : kCompanions) {
             const std::string c = companion;
-            if (name.size() <= c.size() || name.compare(name.size() - c.size(), c.size(), c) != 0)
+            if (name.size() <= c.size() || !name.ends_with(c))
                 continue;
             const std::string base = entry.path().string().substr(0, entry.path().string().size() - c.size());
             if (!exists(base) && base > target)
                 target = base;
         }
     }
-    const std::string stamp = path_ + ".damaged-" + timeStamp();
-    for (int n = 1; n < 1000 && target.empty(); ++n) {
-        const std::string t = n == 1 ? stamp : stamp + "-" + std::to_string(n);
-        bool taken = exists(t);
-        for (const char* companion : kCompanions)
-            taken = taken || exists(t + companion);
-        if (!taken)
-            target = t;
-    }
+    if (target.empty())
+        target = freshAsideName(path_);
     if (target.empty()) {
         why = "no free name next to it";
         return false;
