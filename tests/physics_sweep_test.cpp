@@ -16,6 +16,20 @@ constexpr std::uint64_t targetId = 60;
 constexpr float radius = 0.05f;
 constexpr float targetZ = 0.3f;  // between two of the bullet's step positions (-1, 1, 3, ...)
 
+// A 5 cm bullet at 100 m/s along +z, swept: 2 m a step, so it jumps any thin target it crosses.
+BodyId fastBullet(PhysicsWorld& w, glm::vec3 at)
+{
+    BodyDesc d;
+    d.pose.position = at;
+    d.mass = 0.05f;
+    d.gravity = false;
+    d.continuous = true;
+    d.linearVelocity = {0, 0, 100};
+    BodyId bullet = w.createBody(d);
+    w.createCollider(bullet, sphereAt({0, 0, 0}, radius, bulletId));
+    return bullet;
+}
+
 struct SweepCase {
     std::string name;
     ColliderDesc target;
@@ -65,14 +79,7 @@ TEST_P(PhysicsSweep, FastBulletMeetsWhatItsSphereTouches)
     const SweepCase& c = GetParam();
     PhysicsWorld w;
     w.createCollider({}, c.target);
-    BodyDesc d;
-    d.pose.position = {c.offset.x, c.offset.y, -1};
-    d.mass = 0.05f;
-    d.gravity = false;
-    d.continuous = true;
-    d.linearVelocity = {0, 0, 100};
-    BodyId bullet = w.createBody(d);
-    w.createCollider(bullet, sphereAt({0, 0, 0}, radius, bulletId));
+    BodyId bullet = fastBullet(w, {c.offset.x, c.offset.y, -1});
 
     int began = 0;
     float reach = 0;  // from the bullet's centre, where it was put back, to the point it met
@@ -123,14 +130,7 @@ TEST_P(PhysicsSweepMovingPart, FastBulletMeetsAPartCrossingItsLine)
     pd.linearVelocity = {15, 0, 0};  // 0.3 m in a step: off the line (or onto it) within the step
     BodyId part = w.createBody(pd);
     w.createCollider(part, boxAt({0, 0, 0}, {0.05f, 0.05f, 0.05f}, targetId));
-    BodyDesc d;
-    d.pose.position = {0, 0, -1};
-    d.mass = 0.05f;
-    d.gravity = false;
-    d.continuous = true;
-    d.linearVelocity = {0, 0, 100};
-    BodyId bullet = w.createBody(d);
-    w.createCollider(bullet, sphereAt({0, 0, 0}, radius, bulletId));
+    BodyId bullet = fastBullet(w, {0, 0, -1});
 
     int began = 0;
     for (int i = 0; i < 10; ++i) {
