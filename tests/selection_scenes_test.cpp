@@ -12,6 +12,7 @@
 #include "platform/core/prefs.h"
 #include "platform/core/time.h"
 #include "platform/ui/ui.h"
+#include "tests/shipped_scene.h"
 #include "selection/gameManage_charSelect.h"
 #include "widgets/ShowBriefly.h"
 #include "boot/LoadingSimulation.h"
@@ -20,31 +21,10 @@ using namespace hr;
 
 namespace {
 
-class ShippedScenes : public ::testing::Test {
+class ShippedScenes : public ShippedScene {
 protected:
-    ShippedScenes()
-    {
-        Prefs::setBackend(nullptr);
-        Prefs::resetMemory();
-        AdService::instance().reset();
-        content::clearTemplates(); // other tests' stand-ins must not replace the real templates
-    }
-    ~ShippedScenes() override
-    {
-        Prefs::resetMemory();
-        AdService::instance().reset();
-    }
-    GameObject& at(const std::string& path)
-    {
-        Handle<GameObject> h = engine.world().findPath(path);
-        EXPECT_TRUE(h) << path;
-        return *h.require();
-    }
     const std::string& label(const std::string& path) { return at(path).get<Text>()->text; }
     void click(const std::string& path) { at(path).get<Button>()->click(); }
-
-    log::Capture log;
-    Engine engine;
 };
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "platform/input/input_system.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/ui.h"
+#include "tests/shipped_scene.h"
 #include "ui_fixture.h"
 #include "widgets/BackKey.h"
 #include "widgets/ChildGameObjects.h"
@@ -117,27 +118,9 @@ TEST(BackAction, ClosesOpenPanelsTopmostFirstThenGoesBackThenAsksToQuit)
     EXPECT_FALSE(marker->activeSelf());
 }
 
-class ShippedBack : public ::testing::Test {
+class ShippedBack : public ShippedScene {
 protected:
-    ShippedBack()
-    {
-        Prefs::setBackend(nullptr);
-        Prefs::resetMemory();
-        AdService::instance().reset();
-        content::clearTemplates();
-        log.mute();
-    }
-    ~ShippedBack() override
-    {
-        Prefs::resetMemory();
-        AdService::instance().reset();
-    }
-    GameObject& at(const std::string& path)
-    {
-        Handle<GameObject> h = engine.world().findPath(path);
-        EXPECT_TRUE(h) << path;
-        return *h.require();
-    }
+    ShippedBack() { log.mute(); }
     bool shown(const std::string& path) { return at(path).activeInHierarchy(); }
     // A real tap at the centre of an element; false when something else is over it.
     bool tapReaches(const std::string& path)
@@ -147,8 +130,6 @@ protected:
     // A real tap at the element's centre, as a player's finger.
     void click(const std::string& path) { uitest::Pointer{engine}.tap(ui::elementCenter(at(path))); }
 
-    log::Capture log;
-    Engine engine;
     QuitQuestions quit;
 };
 
