@@ -77,7 +77,7 @@ bool canWrite(const std::string& path)
 
 } // namespace
 
-int runApp(const std::vector<std::string>& args)
+int runApp(const std::vector<std::string>& args, const std::function<void(Engine&)>& gameSystems)
 {
     std::string error;
     std::optional<Options> parsed = parseOptions(args, error);
@@ -189,6 +189,7 @@ int runApp(const std::vector<std::string>& args)
         eo.seed = opt.seed;
         eo.width = opt.width;
         eo.height = opt.height;
+        eo.gameSystems = gameSystems;
         Engine engine(eo);
         AdService::instance().reset();
         present::SoundRecorder* recorder = nullptr;

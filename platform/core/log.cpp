@@ -33,8 +33,8 @@ const char* levelName(Level level)
 // Captures live in a list rather than a chain of sinks, so they may end in any order.
 static std::vector<Capture*>& captures()
 {
-    static std::vector<Capture*>* c = new std::vector<Capture*>;
-    return *c;
+    static std::vector<Capture*> c;
+    return c;
 }
 
 void write(Level level, std::string_view line)
