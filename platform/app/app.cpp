@@ -9,6 +9,7 @@
 
 #include "platform/ads/ads.h"
 #include "platform/app/engine.h"
+#include "platform/core/context.h"
 #include "platform/app/options.h"
 #include "platform/app/runner.h"
 #include "platform/app/script.h"
@@ -86,6 +87,10 @@ int runApp(const std::vector<std::string>& args, const std::function<void(Engine
         return 2;
     }
     Options opt = *parsed;
+    // Everything this run keeps (the log's sink, the store, the engine's state) lives here and
+    // goes when the run ends.
+    EngineContext context;
+    ContextScope running(context);
     if (opt.help) {
         std::fputs(usageText().c_str(), stdout);
         return 0;

@@ -64,8 +64,17 @@ EngineContext& EngineContext::current()
     return *host;
 }
 
-ContextScope::ContextScope(EngineContext& context) : previous_(currentContext.set(&context)) {}
+ContextScope::ContextScope(EngineContext& context) : context_(&context), previous_(currentContext.set(&context))
+{
+    running.push_back(&context);
+}
 
-ContextScope::~ContextScope() { currentContext.set(previous_); }
+ContextScope::~ContextScope()
+{
+    const auto it = std::find(running.rbegin(), running.rend(), context_);
+    if (it != running.rend())
+        running.erase(std::next(it).base());
+    currentContext.set(previous_);
+}
 
 } // namespace hr

@@ -49,8 +49,8 @@ public:
     // Makes a context current (null: none) and returns the one that was.
     static EngineContext* makeCurrent(EngineContext* context);
     // An engine starts or stops running in a context: it becomes current, and when it stops
-    // the newest context still running an engine becomes current again, whatever order
-    // engines end in.
+    // the newest context still running an engine (or held current by a scope) becomes
+    // current again, whatever order engines end in.
     static void enter(EngineContext& context);
     static void leave(EngineContext& context);
 
@@ -109,6 +109,7 @@ public:
     ContextScope& operator=(const ContextScope&) = delete;
 
 private:
+    EngineContext* context_;
     EngineContext* previous_;
 };
 
