@@ -22,5 +22,3 @@ void FirstHint::onFrame()
     Prefs::setInt(doneKey, 1);
     gameObject().setActive(false);
 }
-
-HR_REGISTER(FirstHint) { t.field("doneKey", &FirstHint::doneKey); }

@@ -12,10 +12,3 @@ hr::Routine autoFireCD::waitAutoCD()
     gameManage::autoFCurrent = 0; // cleared whoever set it last
     hr::destroy(&gameObject());
 }
-
-HR_REGISTER(autoFireCD)
-{
-    t.field("autoCD", &autoFireCD::autoCD);
-    t.field("autoFirePoint", &autoFireCD::autoFirePoint);
-    t.op("begin", &autoFireCD::begin);
-}

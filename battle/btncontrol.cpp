@@ -144,15 +144,3 @@ hr::Routine btncontrol::waitAutoFire()
         b->parent()->child("timeText")->setActive(true);
     }
 }
-
-HR_REGISTER(btncontrol)
-{
-    t.field("atkObjNum", &btncontrol::atkObjNum);
-    t.field("autoFireCD", &btncontrol::autoFireCD);
-    t.field("unlockPiece", &btncontrol::unlockPiece);
-    t.field("autoDO", &btncontrol::autoDO);
-    t.field("lastTime", &btncontrol::lastTime);
-    t.field("textTime", &btncontrol::textTime);
-    t.field("timeText", &btncontrol::timeText);
-    t.field("gm", &btncontrol::gm);
-}

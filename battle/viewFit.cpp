@@ -76,13 +76,3 @@ void viewFit::apply(bool snap)
     }
     cam.minHorizontalFov = current_;
 }
-
-HR_REGISTER(viewFit)
-{
-    t.field("tallHorizontalFov", &viewFit::tallHorizontalFov);
-    t.field("maxHorizontalFov", &viewFit::maxHorizontalFov);
-    t.field("tallPitch", &viewFit::tallPitch);
-    t.field("weaponRadius", &viewFit::weaponRadius);
-    t.field("tankRadius", &viewFit::tankRadius);
-    t.field("easing", &viewFit::easing);
-}

@@ -22,9 +22,3 @@ hr::Routine LoadingScene::waitForTheBar()
         co_await hr::nextFrame();
     hr::allowSceneActivation();
 }
-
-HR_REGISTER(LoadingScene)
-{
-    t.field("mainScene", &LoadingScene::mainScene);
-    t.field("holdUntilShown", &LoadingScene::holdUntilShown);
-}

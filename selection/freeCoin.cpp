@@ -98,14 +98,3 @@ void freeCoin::RewardedAdSkippedHandler(const std::string&, const std::string&)
 {
     hr::log::info("Rewarded ad was skipped. The user should NOT be rewarded.");
 }
-
-HR_REGISTER(freeCoin)
-{
-    t.field("coinText", &freeCoin::coinText);
-    t.field("coinName", &freeCoin::coinName);
-    t.field("freeCoinCount", &freeCoin::freeCoinCount);
-    t.field("freeCoinBtn", &freeCoin::freeCoinBtn);
-    t.field("freeCoinText", &freeCoin::freeCoinText);
-    t.op("freeCoinCheck", &freeCoin::freeCoinCheck);
-    t.op("ShowRewardAD", &freeCoin::ShowRewardAD);
-}

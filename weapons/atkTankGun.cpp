@@ -16,5 +16,3 @@ void atkTankGun::onStart()
 }
 
 void atkTankGun::mouseUp() { destroy(&gameObject()); }
-
-HR_REGISTER(atkTankGun) { t.op("mouseUp", &atkTankGun::mouseUp); }

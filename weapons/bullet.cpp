@@ -27,11 +27,3 @@ void bullet::onCollisionBegan(const Collision& c)
     // Contacts already reported for this step must not pay again.
     hitDO = true;
 }
-
-HR_REGISTER(bullet)
-{
-    t.field("forceCount", &bullet::forceCount);
-    t.field("scoreAtk", &bullet::scoreAtk);
-    t.field("fxHit", &bullet::fxHit);
-    t.field("hitDO", &bullet::hitDO);
-}

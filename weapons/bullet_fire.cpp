@@ -20,9 +20,3 @@ void bullet_fire::onTriggerEntered(const TriggerContact& t)
     }
     destroy(&gameObject(), 2.0);
 }
-
-HR_REGISTER(bullet_fire)
-{
-    t.field("scoreAtk", &bullet_fire::scoreAtk);
-    t.field("hitDO", &bullet_fire::hitDO);
-}

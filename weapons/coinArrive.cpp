@@ -14,9 +14,3 @@ void coinArrive::onFixedStep()
     if (const hr::Handle<hr::GameObject> coin = gameObject().child("coin"))
         coin->setActive(false);
 }
-
-HR_REGISTER(coinArrive)
-{
-    t.field("radius", &coinArrive::radius);
-    t.field("arrived", &coinArrive::arrived);
-}

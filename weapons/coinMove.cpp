@@ -28,9 +28,3 @@ void coinMove::onFixedStep()
     self.translate(glm::vec3(0, 0, 5.0f * h), Space::self);
     coinObj->rotate(glm::vec3(0, 1, 0), 1500.0f * h, Space::self);
 }
-
-HR_REGISTER(coinMove)
-{
-    t.field("coinObj", &coinMove::coinObj);
-    t.field("coinPoint", &coinMove::coinPoint);
-}

@@ -10,9 +10,3 @@ void destroyMe::onFrame()
     if (timer >= deathtimer)
         hr::destroy(&gameObject());
 }
-
-HR_REGISTER(destroyMe)
-{
-    t.field("timer", &destroyMe::timer);
-    t.field("deathtimer", &destroyMe::deathtimer);
-}

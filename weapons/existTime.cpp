@@ -4,5 +4,3 @@
 #include "platform/core/world.h"
 
 void existTime::onStart() { hr::destroy(&gameObject(), eTime); }
-
-HR_REGISTER(existTime) { t.field("eTime", &existTime::eTime); }

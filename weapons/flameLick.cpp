@@ -19,5 +19,3 @@ void flameLick::onFixedStep()
     if (fxLick)
         hr::instantiate(fxLick, gameObject().position(), glm::quat(1, 0, 0, 0));
 }
-
-HR_REGISTER(flameLick) { t.field("fxLick", &flameLick::fxLick); }

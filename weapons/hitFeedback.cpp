@@ -109,14 +109,3 @@ void hitFeedback::onLateFrame()
     }
     std::erase_if(flashes_, [&](const Flash& f) { return f.age >= flashTime || !f.renderer; });
 }
-
-HR_REGISTER(hitFeedback)
-{
-    t.field("label", &hitFeedback::label);
-    t.field("labelLife", &hitFeedback::labelLife);
-    t.field("rise", &hitFeedback::rise);
-    t.field("maxLabels", &hitFeedback::maxLabels);
-    t.field("flashTime", &hitFeedback::flashTime);
-    t.field("flashAmount", &hitFeedback::flashAmount);
-    t.field("flashColor", &hitFeedback::flashColor);
-}

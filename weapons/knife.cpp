@@ -46,15 +46,3 @@ void knife::onCollisionBegan(const Collision& c)
     // The earliest request wins: the knife goes 5 s after its first contact.
     destroy(&gameObject(), 5.0);
 }
-
-HR_REGISTER(knife)
-{
-    t.field("forceCount", &knife::forceCount);
-    t.field("scoreAtk", &knife::scoreAtk);
-    t.field("playerPoint", &knife::playerPoint);
-    t.field("playerPointNum", &knife::playerPointNum);
-    t.field("mouseUpDO", &knife::mouseUpDO);
-    t.field("fxHit", &knife::fxHit);
-    t.field("hitDO", &knife::hitDO);
-    t.op("mouseUp", &knife::mouseUp);
-}

@@ -37,10 +37,3 @@ bool BackKey::back()
 }
 
 void BackKey::AskQuit() { input::askQuit(); }
-
-HR_REGISTER(BackKey)
-{
-    t.field("panels", &BackKey::panels);
-    t.field("onBack", &BackKey::onBack);
-    t.op("AskQuit", &BackKey::AskQuit);
-}

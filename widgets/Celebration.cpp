@@ -32,12 +32,3 @@ void Celebration::onEnabled()
     if (playOnEnable)
         Celebrate();
 }
-
-HR_REGISTER(Celebration)
-{
-    t.field("effect", &Celebration::effect);
-    t.field("distance", &Celebration::distance);
-    t.field("below", &Celebration::below);
-    t.field("playOnEnable", &Celebration::playOnEnable);
-    t.op("Celebrate", &Celebration::Celebrate);
-}

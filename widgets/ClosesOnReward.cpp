@@ -18,5 +18,3 @@ void ClosesOnReward::onEnabled()
 }
 
 void ClosesOnReward::onDisabled() { AdService::instance().removeRewardedCompleted(this); }
-
-HR_REGISTER(ClosesOnReward) {}

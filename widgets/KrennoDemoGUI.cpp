@@ -61,13 +61,3 @@ void KrennoDemoGUI::show()
     currentInstance = instantiate(Prefabs[currentNomber], here.position(), here.rotation());
     anim = currentInstance->get<Animator>();
 }
-
-HR_REGISTER(KrennoDemoGUI)
-{
-    t.field("Prefabs", &KrennoDemoGUI::Prefabs);
-    t.field("currentNomber", &KrennoDemoGUI::currentNomber);
-    t.field("currentInstance", &KrennoDemoGUI::currentInstance);
-    t.field("guiStyleHeader", &KrennoDemoGUI::guiStyleHeader);
-    t.field("dpiScale", &KrennoDemoGUI::dpiScale);
-    t.field("anim", &KrennoDemoGUI::anim);
-}

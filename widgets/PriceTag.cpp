@@ -38,9 +38,3 @@ void PriceTag::onLateFrame()
         return; // not a price (yet): leave the label as the scene has it
     label->color = coins >= price ? affordable : unaffordable;
 }
-
-HR_REGISTER(PriceTag)
-{
-    t.field("affordable", &PriceTag::affordable);
-    t.field("unaffordable", &PriceTag::unaffordable);
-}
