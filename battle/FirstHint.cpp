@@ -2,7 +2,6 @@
 
 #include "battle/control.h"
 #include "platform/core/prefs.h"
-#include "platform/core/registry.h"
 #include "platform/core/world.h"
 
 using namespace hr;

@@ -1,7 +1,6 @@
 #include "battle/autoFireCD.h"
 
 #include "battle/gameManage.h"
-#include "platform/core/registry.h"
 #include "platform/core/world.h"
 
 hr::Routine autoFireCD::waitAutoCD()

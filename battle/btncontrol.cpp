@@ -5,7 +5,6 @@
 #include "battle/gameManage.h"
 #include "platform/core/numbers.h"
 #include "platform/core/prefs.h"
-#include "platform/core/registry.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 

@@ -11,7 +11,6 @@
 #include "platform/core/log.h"
 #include "platform/core/numbers.h"
 #include "platform/core/prefs.h"
-#include "platform/core/registry.h"
 #include "platform/core/stored_index.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"

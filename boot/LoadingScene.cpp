@@ -1,7 +1,6 @@
 #include "boot/LoadingScene.h"
 
 #include "platform/core/prefs.h"
-#include "platform/core/registry.h"
 #include "platform/core/world.h"
 
 void LoadingScene::onStart()

@@ -6,7 +6,6 @@
 #include "platform/core/log.h"
 #include "platform/core/numbers.h"
 #include "platform/core/prefs.h"
-#include "platform/core/registry.h"
 #include "platform/core/stored_index.h"
 #include "platform/core/world.h"
 #include "selection/freeCoin.h"

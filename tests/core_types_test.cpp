@@ -2,6 +2,9 @@
 // components that carry every field but none of the engine's bookkeeping.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <regex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -107,6 +110,30 @@ TEST_F(TypesTest, CopiesCarryEveryFieldAndNoBookkeeping)
     EXPECT_EQ(std::uint32_t(rb.bodyId), 11u);
     EXPECT_EQ(std::uint32_t(box.colliderGeneration), 14u);
     EXPECT_EQ(std::uint32_t(joint.jointId), 15u);
+}
+
+// Types are listed by hand now, so a new behaviour left out of the list would load nowhere:
+// every component class the game's folders declare must be in the registry.
+TEST(GameTypes, EveryComponentClassOfTheGameIsListed)
+{
+    const std::regex decl(R"(^(?:class|struct) +(\w+)(?: final)? *: *public +(?:hr::)?(?:Behaviour|Component)\b)");
+    int seen = 0;
+    for (const char* folder : {"battle", "weapons", "selection", "boot", "widgets"}) {
+        for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(HITROOM_SOURCE_DIR) / folder)) {
+            if (e.path().extension() != ".h")
+                continue;
+            std::ifstream in(e.path());
+            std::string line;
+            while (std::getline(in, line)) {
+                std::smatch m;
+                if (!std::regex_search(line, m, decl))
+                    continue;
+                ++seen;
+                EXPECT_TRUE(TypeRegistry::instance().find(m[1].str())) << m[1] << " (" << e.path().filename() << ") is not registered";
+            }
+        }
+    }
+    EXPECT_GT(seen, 0) << "no component classes found: the pattern no longer matches the headers";
 }
 
 } // namespace

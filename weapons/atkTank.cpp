@@ -1,6 +1,5 @@
 #include "weapons/atkTank.h"
 
-#include "platform/core/registry.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/device/vibration.h"

@@ -1,7 +1,6 @@
 #include "weapons/atkTankGun.h"
 
 #include "platform/core/content.h"
-#include "platform/core/registry.h"
 #include "platform/core/world.h"
 
 using namespace hr;

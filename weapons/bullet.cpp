@@ -1,6 +1,5 @@
 #include "weapons/bullet.h"
 
-#include "platform/core/registry.h"
 #include "platform/core/world.h"
 #include "platform/physics/rigidbody.h"
 #include "weapons/payCoins.h"

@@ -1,6 +1,5 @@
 #include "weapons/bullet_light.h"
 
-#include "platform/core/registry.h"
 #include "platform/core/world.h"
 #include "platform/physics/rigidbody.h"
 #include "weapons/knockBack.h"

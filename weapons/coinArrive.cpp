@@ -1,6 +1,5 @@
 #include "weapons/coinArrive.h"
 
-#include "platform/core/registry.h"
 #include "platform/core/world.h"
 
 void coinArrive::onFixedStep()

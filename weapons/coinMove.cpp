@@ -1,7 +1,6 @@
 #include "weapons/coinMove.h"
 
 #include "platform/core/random.h"
-#include "platform/core/registry.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 

@@ -1,6 +1,5 @@
 #include "weapons/destroyMe.h"
 
-#include "platform/core/registry.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 

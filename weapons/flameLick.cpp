@@ -1,7 +1,6 @@
 #include "weapons/flameLick.h"
 
 #include "platform/core/game_object.h"
-#include "platform/core/registry.h"
 #include "platform/core/world.h"
 #include "platform/fx/particle_system.h"
 #include "weapons/bullet_fire.h"

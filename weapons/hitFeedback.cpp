@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/core/registry.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/ui/ui.h"

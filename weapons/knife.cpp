@@ -1,7 +1,6 @@
 #include "weapons/knife.h"
 
 #include "platform/core/random.h"
-#include "platform/core/registry.h"
 #include "platform/core/world.h"
 #include "platform/physics/rigidbody.h"
 #include "weapons/payCoins.h"

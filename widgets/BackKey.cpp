@@ -1,6 +1,5 @@
 #include "widgets/BackKey.h"
 
-#include "platform/core/registry.h"
 #include "platform/core/world.h"
 #include "platform/input/back.h"
 

@@ -1,7 +1,6 @@
 #include "widgets/Celebration.h"
 
 #include "platform/core/game_object.h"
-#include "platform/core/registry.h"
 #include "platform/core/world.h"
 #include "platform/view/camera.h"
 #include "platform/view/screen.h"

@@ -2,7 +2,6 @@
 
 #include "platform/ads/ads.h"
 #include "platform/core/game_object.h"
-#include "platform/core/registry.h"
 #include "platform/core/world.h"
 
 using namespace hr;

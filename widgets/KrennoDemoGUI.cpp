@@ -1,6 +1,5 @@
 #include "widgets/KrennoDemoGUI.h"
 
-#include "platform/core/registry.h"
 #include "platform/core/world.h"
 #include "platform/view/screen.h"
 

@@ -3,7 +3,6 @@
 #include <charconv>
 
 #include "battle/gameManage.h"
-#include "platform/core/registry.h"
 #include "platform/core/world.h"
 #include "platform/ui/ui.h"
 #include "selection/gameManage_charSelect.h"

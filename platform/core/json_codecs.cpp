@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/core/content.h"
+
 namespace hr {
 
 std::string LoadContext::where() const

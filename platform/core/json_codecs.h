@@ -24,11 +24,6 @@ struct ContentValue {
     const json& value;
 };
 
-// A content file that cannot be used; the message names the file and the place.
-struct ContentError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
 // Reading context of one content file.
 class LoadContext {
 public:
