@@ -7,6 +7,7 @@
 
 #include "platform/core/json_codecs.h"
 #include "platform/ui/binding_codec.h"
+
 #include "battle/FirstHint.h"
 #include "battle/Player.h"
 #include "battle/autoFireCD.h"
@@ -102,7 +103,7 @@ void describe(RecordBuilder<chainEffect>& r)
 
 void registerGameTypes(TypeRegistry& r)
 {
-    // ---- battle: the battle: the room, the character, the weapon buttons and the coin count
+    // ---- battle: the room, the character, the weapon buttons and the coin count
     addType<FirstHint>(r, "FirstHint", [](auto& t) {
         HR_FIELD(t, doneKey);
     });
@@ -181,7 +182,7 @@ void registerGameTypes(TypeRegistry& r)
         HR_FIELD(t, easing);
     });
 
-    // ---- weapons: weapons, their projectiles and effects
+    // ---- weapons: the weapons, their projectiles and effects
     addType<atkTank>(r, "atkTank", [](auto& t) {
         HR_FIELD(t, speed);
         HR_FIELD(t, posXstop);
@@ -304,7 +305,7 @@ void registerGameTypes(TypeRegistry& r)
         HR_OP(t, PlayAudioClip);
     });
 
-    // ---- selection: the selection screen: characters, rooms, parts and free coins
+    // ---- selection: characters, rooms, parts and free coins
     addType<AnimationHandler>(r, "AnimationHandler", [](auto& t) {
         HR_FIELD(t, animatorRef);
         HR_FIELD(t, animationStates);
