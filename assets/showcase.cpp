@@ -1,4 +1,4 @@
-#include "platform/render/showcase.h"
+#include "assets/showcase.h"
 
 #include "platform/render/patterns.h"
 
@@ -9,7 +9,10 @@
 #include <random>
 #include <string>
 
-namespace hr::gfx {
+namespace hr::assets {
+
+using namespace gfx;
+
 namespace {
 
 using glm::mat4;
@@ -303,4 +306,4 @@ void Showcase::buildInterface(Canvas& canvas, int width, int height, int coins) 
     canvas.text(hintRect, hint, hintStyle);
 }
 
-} // namespace hr::gfx
+} // namespace hr::assets

@@ -1,0 +1,51 @@
+// A small furnished room with a character, weapons, bullets, coins, particles and a button
+// bar: exercises every part of the renderer. Used by the smoke tests, the benchmark and the
+// documentation screenshot; the numbers of things are parameters so the benchmark can load it.
+#pragma once
+#include "platform/render/canvas.h"
+#include "platform/render/renderer.h"
+
+namespace hr::assets {
+
+struct ShowcaseCounts {
+    int bullets = 60;
+    int coins = 24;
+    int weapons = 3;
+    int particles = 40;
+};
+
+class Showcase {
+public:
+    // Uploads meshes and textures, renders the weapon icons into the atlas.
+    Showcase(gfx::Renderer& renderer, gfx::SpriteAtlas& atlas);
+
+    gfx::Camera camera(int width, int height) const;
+    gfx::Light light() const;
+    void buildScene(gfx::DrawList& list, const ShowcaseCounts& counts) const;
+    void buildInterface(gfx::Canvas& canvas, int width, int height, int coins = 500) const;
+
+    // Colours and places the tests look for.
+    static constexpr gfx::Color floorColour = gfx::Color::hex(0xf3d9b8);
+    static constexpr gfx::Color wallColour = gfx::Color::hex(0xbfe3da);
+    static constexpr gfx::Color sideWallColour = gfx::Color::hex(0xffd6cf);
+    static constexpr gfx::Color bodyColour = gfx::Color::hex(0xff8c7a);
+    static constexpr gfx::Color headColour = gfx::Color::hex(0xffa391);
+    static constexpr gfx::Color backgroundColour = gfx::Color::hex(0xfdf3e7);
+    static constexpr gfx::Color barColour = gfx::Color::hex(0xffffff);
+    static glm::vec3 floorSpot() { return {3.4f, 0.0f, 1.2f}; }    // open floor, in light
+    static glm::vec3 wallSpot() { return {1.8f, 3.6f, 6.0f}; }     // back wall, above the furniture
+    static glm::vec3 characterSpot() { return {-0.22f, 2.32f, 1.3f}; } // on the head, clear of bullets
+    static constexpr const char* hint = "Tap the floor to drop a weapon";
+    // The bar along the bottom of the screen, in pixels with the origin bottom-left.
+    static gfx::Rect barRect(int width, int height);
+
+private:
+    void addWeapon(gfx::DrawList& list, int kind, const glm::mat4& at) const;
+
+    struct {
+        gfx::MeshId box, roundedBox, sphere, bullet, capsule, cylinder, cone, plane, coin;
+    } mesh_{};
+    gfx::TextureId wood_ = gfx::noTexture, stripes_ = gfx::noTexture, checker_ = gfx::noTexture;
+};
+
+} // namespace hr::assets
