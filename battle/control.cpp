@@ -1,5 +1,6 @@
 #include "battle/control.h"
 
+#include "battle/names.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
 
@@ -22,7 +23,7 @@ struct Codec<GamepadSlot*> {
 
 void control::onStart()
 {
-    cameraObj = hr::findWithTag("MainCamera")->get<hr::Camera>();
+    cameraObj = hr::findWithTag(tags::mainCamera)->get<hr::Camera>();
     gamepad = &hr::GamepadLibrary::instance().gamepads()[0];
 }
 
@@ -59,13 +60,13 @@ const hr::GamepadSlot& control::pad() const
 
 bool control::rayHitsFloor(const glm::vec2& screenPoint, hr::RaycastHit& hit) const
 {
-    return hr::physics::raycast(cameraObj->screenPointToRay(screenPoint), hit) && hit.tag == "groud";
+    return hr::physics::raycast(cameraObj->screenPointToRay(screenPoint), hit) && hit.tag == tags::groud;
 }
 
 void control::releaseHeld()
 {
     if (atkObjTemp)
-        hr::sendMessage(*atkObjTemp, "mouseUp", hr::Arg::ofObject(&gameObject()));
+        hr::sendMessage(*atkObjTemp, messages::mouseUp, hr::Arg::ofObject(&gameObject()));
 }
 
 HR_REGISTER(control)

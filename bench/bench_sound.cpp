@@ -124,7 +124,7 @@ int main(int argc, char** argv)
     mixer.stopAll();
 
     // Each family's share of the busy battle: the level with only its clips heard.
-    namespace c = audio::clips;
+    namespace c = assets::clips;
     auto names = [](std::initializer_list<std::string_view> l) {
         std::set<std::string> out;
         for (auto v : l)

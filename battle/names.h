@@ -1,0 +1,13 @@
+// The names the battle reaches its scene by, besides those it shares with the weapons.
+#pragma once
+#include <string_view>
+
+#include "weapons/names.h"
+
+namespace tags {
+
+inline constexpr std::string_view groud = "groud"; // the floor a weapon is dropped on (spelt as the scenes spell it)
+inline constexpr std::string_view btnAtkObj = "btnAtkObj";     // a weapon's button in the bar
+inline constexpr std::string_view btnAutoFire = "btnAutoFire"; // the auto-fire toggle
+
+} // namespace tags
