@@ -9,10 +9,7 @@
 #include <random>
 #include <string>
 
-namespace hr::assets {
-
-using namespace gfx;
-
+namespace hr::gfx {
 namespace {
 
 using glm::mat4;
@@ -306,4 +303,4 @@ void Showcase::buildInterface(Canvas& canvas, int width, int height, int coins) 
     canvas.text(hintRect, hint, hintStyle);
 }
 
-} // namespace hr::assets
+} // namespace hr::gfx

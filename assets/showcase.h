@@ -5,7 +5,7 @@
 #include "platform/render/canvas.h"
 #include "platform/render/renderer.h"
 
-namespace hr::assets {
+namespace hr::gfx {
 
 struct ShowcaseCounts {
     int bullets = 60;
@@ -17,35 +17,35 @@ struct ShowcaseCounts {
 class Showcase {
 public:
     // Uploads meshes and textures, renders the weapon icons into the atlas.
-    Showcase(gfx::Renderer& renderer, gfx::SpriteAtlas& atlas);
+    Showcase(Renderer& renderer, SpriteAtlas& atlas);
 
-    gfx::Camera camera(int width, int height) const;
-    gfx::Light light() const;
-    void buildScene(gfx::DrawList& list, const ShowcaseCounts& counts) const;
-    void buildInterface(gfx::Canvas& canvas, int width, int height, int coins = 500) const;
+    Camera camera(int width, int height) const;
+    Light light() const;
+    void buildScene(DrawList& list, const ShowcaseCounts& counts) const;
+    void buildInterface(Canvas& canvas, int width, int height, int coins = 500) const;
 
     // Colours and places the tests look for.
-    static constexpr gfx::Color floorColour = gfx::Color::hex(0xf3d9b8);
-    static constexpr gfx::Color wallColour = gfx::Color::hex(0xbfe3da);
-    static constexpr gfx::Color sideWallColour = gfx::Color::hex(0xffd6cf);
-    static constexpr gfx::Color bodyColour = gfx::Color::hex(0xff8c7a);
-    static constexpr gfx::Color headColour = gfx::Color::hex(0xffa391);
-    static constexpr gfx::Color backgroundColour = gfx::Color::hex(0xfdf3e7);
-    static constexpr gfx::Color barColour = gfx::Color::hex(0xffffff);
+    static constexpr Color floorColour = Color::hex(0xf3d9b8);
+    static constexpr Color wallColour = Color::hex(0xbfe3da);
+    static constexpr Color sideWallColour = Color::hex(0xffd6cf);
+    static constexpr Color bodyColour = Color::hex(0xff8c7a);
+    static constexpr Color headColour = Color::hex(0xffa391);
+    static constexpr Color backgroundColour = Color::hex(0xfdf3e7);
+    static constexpr Color barColour = Color::hex(0xffffff);
     static glm::vec3 floorSpot() { return {3.4f, 0.0f, 1.2f}; }    // open floor, in light
     static glm::vec3 wallSpot() { return {1.8f, 3.6f, 6.0f}; }     // back wall, above the furniture
     static glm::vec3 characterSpot() { return {-0.22f, 2.32f, 1.3f}; } // on the head, clear of bullets
     static constexpr const char* hint = "Tap the floor to drop a weapon";
     // The bar along the bottom of the screen, in pixels with the origin bottom-left.
-    static gfx::Rect barRect(int width, int height);
+    static Rect barRect(int width, int height);
 
 private:
-    void addWeapon(gfx::DrawList& list, int kind, const glm::mat4& at) const;
+    void addWeapon(DrawList& list, int kind, const glm::mat4& at) const;
 
     struct {
-        gfx::MeshId box, roundedBox, sphere, bullet, capsule, cylinder, cone, plane, coin;
+        MeshId box, roundedBox, sphere, bullet, capsule, cylinder, cone, plane, coin;
     } mesh_{};
-    gfx::TextureId wood_ = gfx::noTexture, stripes_ = gfx::noTexture, checker_ = gfx::noTexture;
+    TextureId wood_ = noTexture, stripes_ = noTexture, checker_ = noTexture;
 };
 
-} // namespace hr::assets
+} // namespace hr::gfx

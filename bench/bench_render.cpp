@@ -13,8 +13,6 @@
 #include <vector>
 
 using namespace hr::gfx;
-using hr::assets::Showcase;
-using hr::assets::ShowcaseCounts;
 using Clock = std::chrono::steady_clock;
 
 int main(int argc, char** argv)

@@ -13,8 +13,6 @@
 #include <string>
 
 using namespace hr::gfx;
-using hr::assets::Showcase;
-using hr::assets::ShowcaseCounts;
 
 namespace {
 
