@@ -114,11 +114,11 @@ void gameManage::onApplicationQuit() { saveCoins(); }
 
 void gameManage::coinAdd(int coinCountAdd)
 {
-    aniHead->setTrigger("hit");
+    aniHead->setTrigger(triggers::hit);
     // Held at the store's largest value instead of wrapping round to a negative total.
     coinCount = hr::saturatingAdd(coinCount, coinCountAdd);
     coinText->setText(std::to_string(coinCount));
-    coinAni->setTrigger("play");
+    coinAni->setTrigger(triggers::play);
     const int pieces = coinCountAdd / 5 + 1;
     for (int n = 0; n < pieces; ++n) {
         // Looked up again for every piece; a missing template is a contained fault.
@@ -138,7 +138,7 @@ void gameManage::btnCharSelect()
     if (ads.isFullscreenReady())
         ads.showFullscreen();
     // The live coin total is written when this scene's objects are removed (onDisabled).
-    hr::loadScene("charSelect");
+    hr::loadScene(std::string(scenes::charSelect));
 }
 
 void gameManage::getAtkObj(int num)

@@ -11,3 +11,17 @@ inline constexpr std::string_view btnAtkObj = "btnAtkObj";     // a weapon's but
 inline constexpr std::string_view btnAutoFire = "btnAutoFire"; // the auto-fire toggle
 
 } // namespace tags
+
+namespace scenes {
+
+inline constexpr std::string_view game = "game";             // the battle
+inline constexpr std::string_view charSelect = "charSelect"; // the selection scene the battle leaves for
+
+} // namespace scenes
+
+namespace triggers {
+
+inline constexpr std::string_view hit = "hit";   // the character's head flinches
+inline constexpr std::string_view play = "play"; // the coin counter's bounce
+
+} // namespace triggers

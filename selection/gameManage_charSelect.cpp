@@ -201,7 +201,7 @@ void gameManage_charSelect::btnBuy()
 void gameManage_charSelect::btnPlay()
 {
     hr::Prefs::setInt(progress::currentPlayer, currentPlayer);
-    hr::loadScene("game");
+    hr::loadScene(std::string(scenes::game));
 }
 
 void gameManage_charSelect::OnRoomsButtonClick()
