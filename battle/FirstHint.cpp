@@ -3,7 +3,6 @@
 #include "battle/control.h"
 #include "battle/names.h"
 #include "platform/core/prefs.h"
-#include "platform/core/registry.h"
 #include "platform/core/world.h"
 
 using namespace hr;
@@ -23,5 +22,3 @@ void FirstHint::onFrame()
     Prefs::setInt(doneKey, 1);
     gameObject().setActive(false);
 }
-
-HR_REGISTER(FirstHint) { t.field("doneKey", &FirstHint::doneKey); }

@@ -2,7 +2,6 @@
 
 #include "assets/progress_keys.h"
 #include "platform/core/prefs.h"
-#include "platform/core/registry.h"
 #include "platform/core/world.h"
 
 void LoadingScene::onStart()
@@ -22,10 +21,4 @@ hr::Routine LoadingScene::waitForTheBar()
     while (!holdUntilShown->activeInHierarchy())
         co_await hr::nextFrame();
     hr::allowSceneActivation();
-}
-
-HR_REGISTER(LoadingScene)
-{
-    t.field("mainScene", &LoadingScene::mainScene);
-    t.field("holdUntilShown", &LoadingScene::holdUntilShown);
 }

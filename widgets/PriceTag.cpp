@@ -4,7 +4,6 @@
 
 #include "battle/gameManage.h"
 #include "battle/names.h"
-#include "platform/core/registry.h"
 #include "platform/core/world.h"
 #include "platform/ui/ui.h"
 #include "selection/gameManage_charSelect.h"
@@ -38,10 +37,4 @@ void PriceTag::onLateFrame()
     if (ec != std::errc() || p != t.data() + t.size() || coins < 0)
         return; // not a price (yet): leave the label as the scene has it
     label->color = coins >= price ? affordable : unaffordable;
-}
-
-HR_REGISTER(PriceTag)
-{
-    t.field("affordable", &PriceTag::affordable);
-    t.field("unaffordable", &PriceTag::unaffordable);
 }
