@@ -78,7 +78,8 @@ bool canWrite(const std::string& path)
 
 } // namespace
 
-int runApp(const std::vector<std::string>& args, const std::function<void(Engine&)>& gameSystems)
+int runApp(const std::vector<std::string>& args, const GameAssets& assets,
+           const std::function<void(Engine&)>& gameSystems)
 {
     std::string error;
     std::optional<Options> parsed = parseOptions(args, error);
@@ -189,7 +190,7 @@ int runApp(const std::vector<std::string>& args, const std::function<void(Engine
         audio::MixerOptions mo;
         mo.openDevice = opt.headless ? present::headlessWantsAudio() : true;
         mo.offline = !opt.audioOut.empty();
-        present::SoundService sound(mo);
+        present::SoundService sound(mo, assets.clips);
         EngineOptions eo;
         eo.seed = opt.seed;
         eo.width = opt.width;
@@ -227,7 +228,7 @@ int runApp(const std::vector<std::string>& args, const std::function<void(Engine
                 }
             }
         } else {
-            code = runWindow(engine, opt, commands);
+            code = runWindow(engine, opt, commands, assets.art);
         }
         engine.world().unloadScene();
     }

@@ -4,8 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/game_assets.h"
+
 namespace hr {
 class Engine;
 // gameSystems: the game's own engine systems, added to the engine after the engine's own.
-int runApp(const std::vector<std::string>& args, const std::function<void(Engine&)>& gameSystems);
+int runApp(const std::vector<std::string>& args, const GameAssets& assets,
+           const std::function<void(Engine&)>& gameSystems);
 } // namespace hr
