@@ -6,6 +6,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/entity.h"
+#include "platform/core/not_copied.h"
 
 namespace hr {
 
@@ -38,10 +39,8 @@ public:
     void addForce(const glm::vec3& worldForce, ForceMode mode = ForceMode::force);
 
     // Engine side (the physics system).
-    std::uint32_t bodyId = 0;
-    std::uint32_t bodyGeneration = 0;
-    Rigidbody() = default;
-    Rigidbody(const Rigidbody& o);
+    NotCopied<std::uint32_t> bodyId;
+    NotCopied<std::uint32_t> bodyGeneration;
     void onAttach() override;
     void onDetach() override;
     void onActiveInHierarchyChanged(bool active) override;
@@ -65,10 +64,8 @@ public:
     GameObject& hitObject() const;
 
     // Engine side.
-    std::uint32_t colliderId = 0;
-    std::uint32_t colliderGeneration = 0;
-    Collider() = default;
-    Collider(const Collider& o);
+    NotCopied<std::uint32_t> colliderId;
+    NotCopied<std::uint32_t> colliderGeneration;
     void onAttach() override;
     void onDetach() override;
     void onActiveInHierarchyChanged(bool active) override;
