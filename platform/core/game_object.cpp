@@ -287,6 +287,7 @@ Component& GameObject::addComponent(std::unique_ptr<Component> c)
 {
     c->owner_ = this;
     Component& ref = *c;
+    skipHooks_ = 0;
     components_.push_back(std::move(c));
     if (inScene_ && world_)
         world_->componentAdded(*this, ref);
@@ -311,7 +312,7 @@ void GameObject::transformChanged(bool own)
     if (!inScene_)
         return;
     for (auto& c : components_)
-        if (!c->removalPending() && c->attached())
+        if (!c->ignoresTransform_ && !c->removalPending() && c->attached())
             c->onTransformChanged(own);
     for (GameObject* ch : children_)
         ch->transformChanged(false);

@@ -126,11 +126,14 @@ public:
     void reportFault(const Component& c, const char* hook, const std::string& what) const;
 
     // Behaviours whose objects are active and which are enabled, in frame order.
+    // Objects made during the walk wait for the next one. Nothing leaves the list before the
+    // end of the frame, so the objects there at the start are walked by index, without a copy.
     template <class F>
     void forEachActiveBehaviour(F&& f)
     {
-        const std::vector<GameObject*> snapshot = objects_;
-        for (GameObject* o : snapshot) {
+        const std::size_t count = objects_.size();
+        for (std::size_t k = 0; k < count && k < objects_.size(); ++k) {
+            GameObject* o = objects_[k];
             if (o->removalPending() || !o->activeInHierarchy())
                 continue;
             const std::size_t n = o->components_.size();
@@ -142,6 +145,32 @@ public:
                 if (b->enabled_ && o->activeInHierarchy() && !o->removalPending())
                     f(*b);
             }
+        }
+    }
+    // Same for one of the per-frame or per-step hooks, leaving out the behaviours whose type
+    // leaves that hook alone, and the objects that have no other.
+    template <class F>
+    void forEachActiveBehaviour(Behaviour::Hook hook, F&& f)
+    {
+        const std::size_t count = objects_.size();
+        for (std::size_t k = 0; k < count && k < objects_.size(); ++k) {
+            GameObject* o = objects_[k];
+            if ((o->skipHooks_ & hook) != 0 || o->removalPending() || !o->activeInHierarchy())
+                continue;
+            const std::size_t n = o->components_.size();
+            bool taken = false;
+            for (std::size_t i = 0; i < n; ++i) {
+                Component* c = o->components_[i].get();
+                if (!c->isBehaviour() || c->removalPending())
+                    continue;
+                auto* b = static_cast<Behaviour*>(c);
+                if (b->usesHook(hook) && b->enabled_ && o->activeInHierarchy() && !o->removalPending())
+                    f(*b);
+                taken |= b->usesHook(hook);
+            }
+            // Only a walk that saw the whole list unchanged may pass the object by from now on.
+            if (!taken && n == o->components_.size())
+                o->skipHooks_ |= hook;
         }
     }
 
