@@ -26,6 +26,14 @@ std::vector<btBroadphaseProxy*>* IndexedPairCache::listOf(const btBroadphaseProx
     return &partners_[static_cast<std::size_t>(key)];
 }
 
+const std::vector<btBroadphaseProxy*>* IndexedPairCache::partnersOf(const btBroadphaseProxy* proxy) const
+{
+    const int key = keyOf(proxy);
+    if (key < 0 || static_cast<std::size_t>(key) >= partners_.size())
+        return key < 0 ? nullptr : &none_;
+    return &partners_[static_cast<std::size_t>(key)];
+}
+
 btBroadphasePair* IndexedPairCache::addOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1)
 {
     const int before = getNumOverlappingPairs();
@@ -78,14 +86,22 @@ void IndexedPairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* 
         btHashedOverlappingPairCache::removeOverlappingPairsContainingProxy(proxy, dispatcher);
         return;
     }
-    // The walk removes in array order, and each removal moves the last pair into the gap: taking
-    // the lowest-placed pair each time removes the same pairs in the same order.
-    for (;;) {
-        positionsOf(proxy, positions_);
-        if (positions_.empty())
-            return;
-        btBroadphasePair& pair = getOverlappingPairArray()[positions_.front()];
+    // The walk removes in array order, and each removal moves the last pair into the gap, where
+    // the walk looks again: removing the lowest-placed pair each time, with the moved pair taking
+    // the gap's place in the list, removes the same pairs in the same order.
+    positionsOf(proxy, positions_);
+    std::size_t next = 0;
+    std::size_t end = positions_.size();
+    while (next < end) {
+        const int at = positions_[next];
+        const int last = getNumOverlappingPairs() - 1;
+        btBroadphasePair& pair = getOverlappingPairArray()[at];
         removeOverlappingPair(pair.m_pProxy0, pair.m_pProxy1, dispatcher);
+        if (last != at && positions_[end - 1] == last) {
+            --end;  // one of ours moved into the gap: it is the lowest now
+        } else {
+            ++next;
+        }
     }
 }
 

@@ -18,6 +18,9 @@ public:
     void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
     void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
 
+    // The proxies paired with this one; null when it is not listed (it carries no slot).
+    const std::vector<btBroadphaseProxy*>* partnersOf(const btBroadphaseProxy* proxy) const;
+
 private:
     // An object's place in `partners_`, from the slot and kind its collision object carries; -1
     // for an object that carries none (its pairs are still listed under its partners).
@@ -28,6 +31,7 @@ private:
 
     std::vector<std::vector<btBroadphaseProxy*>> partners_;
     std::vector<int> positions_;
+    std::vector<btBroadphaseProxy*> none_;
 };
 
 } // namespace hr::phys

@@ -212,24 +212,43 @@ bool PhysicsWorld::Impl::sweepBody(std::uint32_t slot, const btVector3& from, co
     const btScalar r = b.sweepRadius;
     const btVector3 motion = to - from;
 
+    // Only what a dynamic body meets in the broadphase: dynamic, kinematic and static.
+    auto candidate = [](const btBroadphaseProxy* proxy) {
+        return (proxy->m_collisionFilterGroup & (groupDynamic | groupKinematic | groupStatic)) != 0 &&
+               (proxy->m_collisionFilterMask & groupDynamic) != 0;
+    };
     struct Gather final : btBroadphaseAabbCallback {
         std::vector<const btCollisionObject*>* found;
+        decltype(candidate)* wanted;
         bool process(const btBroadphaseProxy* proxy) override
         {
-            // Only what a dynamic body meets in the broadphase: dynamic, kinematic and static.
-            if ((proxy->m_collisionFilterGroup & (groupDynamic | groupKinematic | groupStatic)) != 0 &&
-                (proxy->m_collisionFilterMask & groupDynamic) != 0)
+            if ((*wanted)(proxy))
                 found->push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
             return true;
         }
     } gather;
     sweepCandidates.clear();
     gather.found = &sweepCandidates;
+    gather.wanted = &candidate;
     btVector3 lo = from, hi = from;
     lo.setMin(to);
     hi.setMax(to);
     const btVector3 grow(r, r, r);
-    broadphase.aabbTest(lo - grow, hi + grow, gather);
+    const btDbvtVolume swept = btDbvtVolume::FromMM(lo - grow, hi + grow);
+    // The broadphase has already paired the mover with everything its bounds over the step
+    // overlap. While the swept box lies within those bounds, the mover's own pairs hold all that
+    // a look into the whole tree would find, for a fraction of the cost in a crowded scene.
+    const auto* own = static_cast<const btDbvtProxy*>(b.rb->getBroadphaseHandle());
+    const std::vector<btBroadphaseProxy*>* paired = own != nullptr ? pairs.partnersOf(own) : nullptr;
+    if (paired != nullptr && !broadphase.m_deferedcollide && own->leaf != nullptr && own->leaf->volume.Contain(swept)) {
+        for (const btBroadphaseProxy* p : *paired) {
+            const auto* other = static_cast<const btDbvtProxy*>(p);
+            if (candidate(p) && other->leaf != nullptr && Intersect(other->leaf->volume, swept))
+                sweepCandidates.push_back(static_cast<const btCollisionObject*>(p->m_clientObject));
+        }
+    } else {
+        broadphase.aabbTest(lo - grow, hi + grow, gather);
+    }
 
     bool hit = false;
     out.fraction = 1;
