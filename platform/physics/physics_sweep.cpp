@@ -290,6 +290,31 @@ bool PhysicsWorld::Impl::sweepBody(std::uint32_t slot, const btVector3& from, co
         const bool moved = owner != nullptr && owner->live && !owner->kinematic;
         const btTransform& start = moved ? owner->stepStart : now;
         const btTransform carry = moved ? now * start.inverse() : btTransform::getIdentity();
+        if (moved && shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+            // Two moving spheres (bullets among bullets) meet where both are at the same moment:
+            // the mover sweeps the other's motion taken off its own.
+            const std::uint32_t collider = colliderAt(other, -1);
+            if (collider == none || !collidersMeet(b.sweepCollider, collider))
+                continue;
+            const btVector3 otherMotion = now.getOrigin() - start.getOrigin();
+            const btVector3 relative = motion - otherMotion;
+            const btScalar grown = static_cast<const btSphereShape*>(shape)->getRadius() + r;
+            btScalar t;
+            if (!raySphere(from, relative, start.getOrigin(), grown, t))
+                continue;
+            const btVector3 centre = start.getOrigin() + otherMotion * t;
+            const btVector3 n = (from + motion * t - centre).normalized();
+            if (t >= out.fraction || t * relative.length() < 0.05f * r || n.dot(relative) >= 0)
+                continue;
+            out.fraction = t;
+            out.collider = collider;
+            out.normal = n;
+            out.at = from + motion * t;
+            out.point = out.at - n * r;
+            out.pointNow = now.getOrigin() + (out.point - centre);
+            hit = true;
+            continue;
+        }
         if (shape->isCompound()) {
             const auto* compound = static_cast<const btCompoundShape*>(shape);
             for (int c = 0; c < compound->getNumChildShapes(); ++c)
