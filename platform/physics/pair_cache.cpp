@@ -1,5 +1,7 @@
 #include "platform/physics/pair_cache.h"
 
+#include "platform/physics/world_impl.h"
+
 #include <algorithm>
 
 namespace hr::phys {
@@ -9,11 +11,11 @@ int IndexedPairCache::keyOf(const btBroadphaseProxy* proxy)
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (object == nullptr || object->getUserIndex() < 0)
         return -1;
-    // User index 2 names the kind (body 1, collider 2): two keys per slot.
+    // User index 2 names the kind: two keys per slot.
     const int kind = object->getUserIndex2();
-    if (kind != 1 && kind != 2)
+    if (kind != objectBody && kind != objectCollider)
         return -1;
-    return object->getUserIndex() * 2 + (kind - 1);
+    return object->getUserIndex() * 2 + (kind == objectCollider ? 1 : 0);
 }
 
 std::vector<btBroadphaseProxy*>* IndexedPairCache::listOf(const btBroadphaseProxy* proxy)
