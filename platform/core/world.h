@@ -1,6 +1,7 @@
 // The world: the live scene's objects, the frame loop in its fixed order, routines, delayed
 // invocations, removals and scene switches. One world is current at a time.
 #pragma once
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -126,14 +127,20 @@ public:
     void reportFault(const Component& c, const char* hook, const std::string& what) const;
 
     // Behaviours whose objects are active and which are enabled, in frame order.
-    // Objects made during the walk wait for the next one. Nothing leaves the list before the
-    // end of the frame, so the objects there at the start are walked by index, without a copy.
     template <class F>
     void forEachActiveBehaviour(F&& f)
     {
-        const std::size_t count = objects_.size();
-        for (std::size_t k = 0; k < count && k < objects_.size(); ++k) {
-            GameObject* o = objects_[k];
+        // The objects as the phase began (what hooks make joins the next phase), in a buffer kept
+        // per nesting depth: a phase runs every step and need not allocate.
+        if (snapshotDepth_ == snapshots_.size())
+            snapshots_.emplace_back();
+        std::vector<GameObject*>& snapshot = snapshots_[snapshotDepth_++];
+        snapshot.assign(objects_.begin(), objects_.end());
+        struct Leave {
+            std::size_t& depth;
+            ~Leave() { --depth; }
+        } leave{snapshotDepth_};
+        for (GameObject* o : snapshot) {
             if (o->removalPending() || !o->activeInHierarchy())
                 continue;
             const std::size_t n = o->components_.size();
@@ -148,7 +155,9 @@ public:
         }
     }
     // Same for one of the per-frame or per-step hooks, leaving out the behaviours whose type
-    // leaves that hook alone, and the objects that have no other.
+    // leaves that hook alone, and the objects that have no other. Nothing leaves the object list
+    // before the end of the frame, so the objects there as the phase began are walked by index
+    // (what hooks make joins the next phase), without a copy; nested walks need no buffer.
     template <class F>
     void forEachActiveBehaviour(Behaviour::Hook hook, F&& f)
     {
@@ -198,6 +207,8 @@ private:
     void tellCreatedAndEnabled(GameObject* root);
 
     std::vector<GameObject*> objects_; // live, creation order
+    std::deque<std::vector<GameObject*>> snapshots_; // forEachActiveBehaviour's, by nesting depth (a deque: growing keeps outer ones in place)
+    std::size_t snapshotDepth_ = 0;
     std::vector<GameObject*> ownedRoots_; // live roots (each owns its subtree)
     std::vector<Behaviour*> startQueue_;
     struct DelayedRemoval {
