@@ -1,6 +1,6 @@
 // Renderer behaviour in a real GL context: colours come out as asked (sRGB), back faces are
-// culled, shadows fall, instancing keeps draw calls flat, icons have clear backgrounds, and
-// the window passes events on.
+// culled, shadows fall, instancing keeps draw calls flat, a frame waits for the one before,
+// icons have clear backgrounds, and the window passes events on.
 #include "platform/render/gl.h"
 #include "platform/render/imgui_layer.h"
 #include "platform/render/renderer.h"
