@@ -1,6 +1,7 @@
 // The world: the live scene's objects, the frame loop in its fixed order, routines, delayed
 // invocations, removals and scene switches. One world is current at a time.
 #pragma once
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -129,7 +130,16 @@ public:
     template <class F>
     void forEachActiveBehaviour(F&& f)
     {
-        const std::vector<GameObject*> snapshot = objects_;
+        // The objects as the phase began (what hooks make joins the next phase), in a buffer kept
+        // per nesting depth: a phase runs every step and need not allocate.
+        if (snapshotDepth_ == snapshots_.size())
+            snapshots_.emplace_back();
+        std::vector<GameObject*>& snapshot = snapshots_[snapshotDepth_++];
+        snapshot.assign(objects_.begin(), objects_.end());
+        struct Leave {
+            std::size_t& depth;
+            ~Leave() { --depth; }
+        } leave{snapshotDepth_};
         for (GameObject* o : snapshot) {
             if (o->removalPending() || !o->activeInHierarchy())
                 continue;
@@ -169,6 +179,8 @@ private:
     void tellCreatedAndEnabled(GameObject* root);
 
     std::vector<GameObject*> objects_; // live, creation order
+    std::deque<std::vector<GameObject*>> snapshots_; // forEachActiveBehaviour's, by nesting depth (a deque: growing keeps outer ones in place)
+    std::size_t snapshotDepth_ = 0;
     std::vector<GameObject*> ownedRoots_; // live roots (each owns its subtree)
     std::vector<Behaviour*> startQueue_;
     struct DelayedRemoval {
