@@ -154,6 +154,34 @@ public:
             }
         }
     }
+    // Same for one of the per-frame or per-step hooks, leaving out the behaviours whose type
+    // leaves that hook alone, and the objects that have no other. Nothing leaves the object list
+    // before the end of the frame, so the objects there as the phase began are walked by index
+    // (what hooks make joins the next phase), without a copy; nested walks need no buffer.
+    template <class F>
+    void forEachActiveBehaviour(Behaviour::Hook hook, F&& f)
+    {
+        const std::size_t count = objects_.size();
+        for (std::size_t k = 0; k < count && k < objects_.size(); ++k) {
+            GameObject* o = objects_[k];
+            if ((o->skipHooks_ & hook) != 0 || o->removalPending() || !o->activeInHierarchy())
+                continue;
+            const std::size_t n = o->components_.size();
+            bool taken = false;
+            for (std::size_t i = 0; i < n; ++i) {
+                Component* c = o->components_[i].get();
+                if (!c->isBehaviour() || c->removalPending())
+                    continue;
+                auto* b = static_cast<Behaviour*>(c);
+                if (b->usesHook(hook) && b->enabled_ && o->activeInHierarchy() && !o->removalPending())
+                    f(*b);
+                taken |= b->usesHook(hook);
+            }
+            // Only a walk that saw the whole list unchanged may pass the object by from now on.
+            if (!taken && n == o->components_.size())
+                o->skipHooks_ |= hook;
+        }
+    }
 
     // Called by GameObject and Behaviour when activity or enabled state changes.
     void notifyActivity(GameObject& object, bool nowActive);
