@@ -6,6 +6,8 @@
 
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
+#include "platform/core/json_codecs.h"
+#include "tests/test_types.h"
 
 using namespace hr;
 
@@ -30,8 +32,11 @@ struct StepLogger : Behaviour {
 
 } // namespace
 
-HR_REGISTER(FrameOnly) {}
-HR_REGISTER(StepLogger) {}
+void registerCoreHookWalkTestTypes(hr::TypeRegistry& r)
+{
+    hr::addType<FrameOnly>(r, "FrameOnly");
+    hr::addType<StepLogger>(r, "StepLogger");
+}
 
 // Objects and behaviours the walks have learned to pass by must be called again as soon as
 // something that takes the hook appears on them, and the walk keeps the frame order.
