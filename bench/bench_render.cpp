@@ -39,7 +39,7 @@ int main(int argc, char** argv)
     DrawList list;
     Canvas canvas(atlas, font.get());
     glm::ivec2 size = window.drawableSize();
-    Camera camera = show.camera(size.x, size.y);
+    hr::CameraView camera = show.camera(size.x, size.y);
     Light light = show.light();
 
     auto median = [](std::vector<double> v) {

@@ -268,15 +268,17 @@ TEST_F(PresentScene, TheRendererSeesWhatTheEngineCameraSees)
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         screen::setSize(c.w, c.h);
         cam.minHorizontalFov = c.minHorizontal;
-        const gfx::Camera g = present::toGfx(cam);
+        const CameraView g = cam.currentView();
         for (const glm::vec3& p : points) {
             const glm::vec3 engineScreen = cam.worldToScreenPoint(p);
-            const auto drawn = g.worldToScreen(p, {float(c.w), float(c.h)});
-            ASSERT_TRUE(drawn.has_value());
-            EXPECT_NEAR(drawn->x, engineScreen.x, 0.05f);
-            EXPECT_NEAR(drawn->y, engineScreen.y, 0.05f);
+            // Where the renderer's matrices put the point.
+            const glm::vec4 clip = g.viewProjection() * glm::vec4(p, 1);
+            ASSERT_GT(clip.w, 0);
+            const glm::vec2 drawn = (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * glm::vec2(float(c.w), float(c.h));
+            EXPECT_NEAR(drawn.x, engineScreen.x, 0.05f);
+            EXPECT_NEAR(drawn.y, engineScreen.y, 0.05f);
             // And the ray through that pixel passes through the point.
-            const Ray r = cam.screenPointToRay(*drawn);
+            const Ray r = cam.screenPointToRay(drawn);
             const glm::vec3 toPoint = glm::normalize(p - r.origin);
             EXPECT_GT(glm::dot(toPoint, r.direction), 0.99999f);
         }

@@ -42,13 +42,13 @@ protected:
             sphere = renderer->addMesh(makeSphere(0.5f, 12, 8));
         }
     }
-    static Image draw(const Camera& cam, const DrawList& list, const Light& light = {}, Color clear = Color::hex(0x000000))
+    static Image draw(const hr::CameraView& cam, const DrawList& list, const Light& light = {}, Color clear = Color::hex(0x000000))
     {
         renderer->beginFrame(160, 120, clear);
         renderer->drawScene(cam, list, light);
         return renderer->readPixels();
     }
-    static Camera topDown() { return Camera::lookAt({0, 10, 0}, {0, 0, 0}, 40, 160.0f / 120.0f, 0.1f, 50, {0, 0, 1}); }
+    static hr::CameraView topDown() { return hr::CameraView::lookAt({0, 10, 0}, {0, 0, 0}, 40, {160, 120}, 0.1f, 50, {0, 0, 1}); }
 
     static Window* window;
     static Renderer* renderer;
@@ -91,8 +91,8 @@ TEST_F(RenderGl, OnlyOutwardFacesAreDrawn)
 {
     DrawList list;
     list.add(box, glm::scale(glm::mat4(1), glm::vec3(2)), Color::hex(0xffffff)).emissive = true;
-    Camera outside = Camera::lookAt({0, 0, -5}, {0, 0, 0}, 40, 160.0f / 120.0f);
-    Camera inside = Camera::lookAt({0, 0, 0}, {0, 0, 1}, 40, 160.0f / 120.0f);
+    hr::CameraView outside = hr::CameraView::lookAt({0, 0, -5}, {0, 0, 0}, 40, {160, 120});
+    hr::CameraView inside = hr::CameraView::lookAt({0, 0, 0}, {0, 0, 1}, 40, {160, 120});
     EXPECT_EQ(draw(outside, list).at(80, 60).r, 255) << "the side facing the viewer shows";
     EXPECT_EQ(draw(inside, list).at(80, 60).r, 0) << "from inside, only back faces: culled";
 }
@@ -106,10 +106,9 @@ TEST_F(RenderGl, ShadowsFallUnderObjects)
     light.direction = glm::normalize(glm::vec3(0.6f, -1, 0)); // the shadow moves to +X
     light.shadowCentre = {0, 0, 0};
     light.shadowRadius = 6;
-    Camera cam = topDown();
-    glm::vec2 vp{160, 120};
-    auto shadowPx = *cam.worldToScreen({0.9f + 0.5f, 0, 0}, vp);
-    auto litPx = *cam.worldToScreen({-2.5f, 0, 0}, vp);
+    hr::CameraView cam = topDown();
+    auto shadowPx = glm::vec2(cam.worldToScreenPoint({0.9f + 0.5f, 0, 0}));
+    auto litPx = glm::vec2(cam.worldToScreenPoint({-2.5f, 0, 0}));
     auto at = [](const Image& img, glm::vec2 p) { return img.at(int(p.x), img.height() - 1 - int(p.y)); };
 
     Image shadowed = draw(cam, list, light);
@@ -147,7 +146,7 @@ TEST_F(RenderGl, ParticlesFaceTheCameraAndBlend)
     p.colour = Color::hex(0x0000ff);
     p.blend = ParticleBlend::additive;
     list.particles.push_back(p);
-    Camera side = Camera::lookAt({0, 0, -6}, {0, 0, 0}, 40, 160.0f / 120.0f);
+    hr::CameraView side = hr::CameraView::lookAt({0, 0, -6}, {0, 0, 0}, 40, {160, 120});
     Image img = draw(side, list, {}, Color::hex(0x800000));
     Rgba8 centre = img.at(80, 60);
     EXPECT_GT(centre.b, 150) << "added over the background";
@@ -162,7 +161,7 @@ TEST_F(RenderGl, IconsHaveClearBackgrounds)
 {
     DrawList list;
     list.add(sphere, glm::mat4(1), Color::hex(0x40c080));
-    Camera cam = Camera::lookAt({0, 0, -3}, {0, 0, 0}, 40, 1.0f);
+    hr::CameraView cam = hr::CameraView::lookAt({0, 0, -3}, {0, 0, 0}, 40, {64, 64});
     Image icon = renderer->renderToImage(cam, list, {}, 64, 64);
     ASSERT_EQ(icon.width(), 64);
     EXPECT_EQ(icon.at(1, 1).a, 0);
@@ -245,7 +244,7 @@ TEST(RenderGles, ShadersAlsoBuildForGles3)
         DrawList list;
         list.add(r->addMesh(makeBox({1, 1, 1})), glm::mat4(1), Color::hex(0xff0000));
         r->beginFrame(64, 64, Color::hex(0x000000));
-        r->drawScene(Camera::lookAt({0, 0, -4}, {0, 0, 0}, 40, 1), list, {});
+        r->drawScene(hr::CameraView::lookAt({0, 0, -4}, {0, 0, 0}, 40, {64, 64}), list, {});
         EXPECT_GT(r->readPixels().at(32, 32).r, 100);
     }
     SDL_GL_DeleteContext(ctx);

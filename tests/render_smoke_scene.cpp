@@ -61,7 +61,7 @@ TEST(RenderSmoke, ShowcaseRoomLooksAsDesigned)
     show.buildScene(list, {});
     Canvas canvas(atlas, font.get());
     show.buildInterface(canvas, size.x, size.y);
-    Camera camera = show.camera(size.x, size.y);
+    hr::CameraView camera = show.camera(size.x, size.y);
     renderer->beginFrame(size.x, size.y, Showcase::backgroundColour);
     renderer->drawScene(camera, list, show.light());
     renderer->drawCanvas(canvas);
@@ -84,15 +84,14 @@ TEST(RenderSmoke, ShowcaseRoomLooksAsDesigned)
 
     const std::vector<Color> palette = {Showcase::floorColour, Showcase::wallColour, Showcase::headColour,
                                         Showcase::sideWallColour, Color::hex(0xffffff), Color::hex(0x5b4b8a)};
-    glm::vec2 vp{float(size.x), float(size.y)};
     struct Spot {
         const char* what;
         glm::vec2 pixel;
         int colour;
     } spots[] = {
-        {"floor", *camera.worldToScreen(Showcase::floorSpot(), vp), 0},
-        {"back wall", *camera.worldToScreen(Showcase::wallSpot(), vp), 1},
-        {"character", *camera.worldToScreen(Showcase::characterSpot(), vp), 2},
+        {"floor", glm::vec2(camera.worldToScreenPoint(Showcase::floorSpot())), 0},
+        {"back wall", glm::vec2(camera.worldToScreenPoint(Showcase::wallSpot())), 1},
+        {"character", glm::vec2(camera.worldToScreenPoint(Showcase::characterSpot())), 2},
         {"button bar", Showcase::barRect(size.x, size.y).centre() + glm::vec2(0, -62), 4},
         {"hint", {float(size.x) / 2 - 150, float(size.y) - 18 - 128 + 8}, 5},
     };

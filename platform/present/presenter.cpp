@@ -80,7 +80,7 @@ void Presenter::draw()
     const Color background = cam ? cam->background : Color(0.99f, 0.95f, 0.91f, 1.0f);
     renderer_.beginFrame(w, h, toGfx(background));
     if (cam)
-        renderer_.drawScene(toGfx(*cam), list_, sunLight());
+        renderer_.drawScene(cam->currentView(), list_, sunLight());
     renderer_.drawCanvas(canvas_);
     renderer_.drawCanvas(cards_);
     renderer_.endFrame();

@@ -8,7 +8,6 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/fx/particle_system.h"
-#include "platform/view/camera.h"
 #include "platform/view/mesh_renderer.h"
 
 namespace hr::present {
@@ -179,15 +178,6 @@ void SceneCollector::collectTree(const GameObject& root, const glm::mat4& rootWo
                 walk(*ch, m * ch->localMatrix());
     };
     walk(root, rootWorld);
-}
-
-gfx::Camera toGfx(const Camera& camera)
-{
-    gfx::Camera c;
-    c.view = camera.view();
-    c.projection = camera.projection();
-    c.position = camera.gameObject().position();
-    return c;
 }
 
 gfx::Light sunLight()

@@ -67,7 +67,7 @@ void ParticlePass::drawGroup(std::size_t first, std::size_t count, GLuint textur
     stats.triangles += static_cast<long>(count) * 2;
 }
 
-void ParticlePass::draw(const Camera& camera, const std::vector<Particle>& particles, const SpriteAtlas* atlas,
+void ParticlePass::draw(const CameraView& camera, const std::vector<Particle>& particles, const SpriteAtlas* atlas,
                         GpuResources& resources, FrameStats& stats, bool encodeSrgb)
 {
     if (particles.empty())

@@ -96,7 +96,7 @@ void Renderer::beginFrame(int width, int height, Color clear)
     impl_->clearPending = true;
 }
 
-void Renderer::drawScene(const Camera& camera, const DrawList& list, const Light& light)
+void Renderer::drawScene(const CameraView& camera, const DrawList& list, const Light& light)
 {
     impl_->scene.prepare(list, light, impl_->resources, stats_);
     impl_->target();
@@ -137,7 +137,7 @@ bool Renderer::saveScreenshot(const std::string& path)
     return ok;
 }
 
-Image Renderer::renderToImage(const Camera& camera, const DrawList& list, const Light& light, int width, int height)
+Image Renderer::renderToImage(const CameraView& camera, const DrawList& list, const Light& light, int width, int height)
 {
     width = std::max(width, 1);
     height = std::max(height, 1);

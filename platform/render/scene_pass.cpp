@@ -150,7 +150,7 @@ void ScenePass::prepare(const DrawList& list, const Light& light, GpuResources& 
         shadowPass(batches_, lightViewProjection_, resources, stats);
 }
 
-void ScenePass::draw(const Camera& camera, const Light& light, GpuResources& resources, FrameStats& stats, bool encodeSrgb)
+void ScenePass::draw(const CameraView& camera, const Light& light, GpuResources& resources, FrameStats& stats, bool encodeSrgb)
 {
     if (batches_.empty())
         return;

@@ -64,20 +64,21 @@ Showcase::Showcase(Renderer& renderer, SpriteAtlas& atlas)
         addWeapon(one, k, mat4(1));
         for (DrawItem& item : one.items)
             item.world = glm::translate(mat4(1), vec3(0, -0.5f, 0)) * item.world;
-        Camera cam = Camera::lookAt({-1.75f, 0.75f, -1.25f}, {0, 0.08f, 0.1f}, 30, 1.0f, 0.1f, 20);
+        CameraView cam = CameraView::lookAt({-1.75f, 0.75f, -1.25f}, {0, 0.08f, 0.1f}, 30, {128, 128}, 0.1f, 20);
         atlas.add(std::string("icon/") + weaponNames[k], renderer.renderToImage(cam, one, iconLight, 128, 128));
     }
     renderer.setSpriteAtlas(&atlas);
 }
 
-Camera Showcase::camera(int width, int height) const
+CameraView Showcase::camera(int width, int height) const
 {
-    float aspect = static_cast<float>(width) / std::max(height, 1);
+    const glm::vec2 size{static_cast<float>(width), static_cast<float>(std::max(height, 1))};
+    const float aspect = size.x / size.y;
     // Portrait screens see less across: step back so the room still fits.
     float back = aspect < 1 ? 1.0f / aspect : 1.0f;
     vec3 look{0, 0.6f, 1.2f};
     vec3 eye = look + vec3(0, 6.6f, -8.4f) * std::min(back, 1.8f);
-    return Camera::lookAt(eye, look, 48, aspect, 0.1f, 60);
+    return CameraView::lookAt(eye, look, 48, size, 0.1f, 60);
 }
 
 Light Showcase::light() const

@@ -19,7 +19,7 @@ public:
     // Uploads meshes and textures, renders the weapon icons into the atlas.
     Showcase(Renderer& renderer, SpriteAtlas& atlas);
 
-    Camera camera(int width, int height) const;
+    CameraView camera(int width, int height) const;
     Light light() const;
     void buildScene(DrawList& list, const ShowcaseCounts& counts) const;
     void buildInterface(Canvas& canvas, int width, int height, int coins = 500) const;
