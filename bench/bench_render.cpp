@@ -58,7 +58,7 @@ int main(int argc, char** argv)
             show.buildScene(list, counts);
             show.buildInterface(canvas, size.x, size.y);
             auto t1 = Clock::now();
-            renderer->beginFrame(size.x, size.y, Showcase::backgroundColour);
+            renderer->beginFrame(size.x, size.y, Showcase::backgroundColor);
             renderer->drawScene(camera, list, light);
             renderer->drawCanvas(canvas);
             renderer->endFrame();

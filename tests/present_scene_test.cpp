@@ -83,7 +83,7 @@ TEST_F(PresentScene, PartsLandAtTheirObjectsWithOffsetRotationAndScale)
     expectNear(apply(item.world, {0.5f, 0, 0}) - apply(item.world, {0, 0, 0}), {0, 2 * 0.5f, 0}, "x axis");
     // Its +z half-extent: size z (3), along the parent's turned z axis, scaled by 2.
     expectNear(apply(item.world, {0, 0, 0.5f}) - apply(item.world, {0, 0, 0}), {2 * 1.5f, 0, 0}, "z axis");
-    EXPECT_EQ(item.colour, (gfx::Color{1, 0, 0, 0.5f}));
+    EXPECT_EQ(item.color, (Color{1, 0, 0, 0.5f}));
     EXPECT_EQ(item.texture, 12);
     EXPECT_TRUE(item.emissive);
     EXPECT_FALSE(item.castShadow);
@@ -197,7 +197,7 @@ TEST_F(PresentScene, TexturesByNameAndUnknownOnesWarnOnce)
     EXPECT_EQ(logs.count(log::Level::warning), 1);
 }
 
-TEST_F(PresentScene, ParticlesTakeColourAndSizeFromTheirAge)
+TEST_F(PresentScene, ParticlesTakeColorAndSizeFromTheirAge)
 {
     GameObject* o = world.createObject("sparks");
     o->setPosition({0, 1, 0});
@@ -221,8 +221,8 @@ TEST_F(PresentScene, ParticlesTakeColourAndSizeFromTheirAge)
         const float t = 0.25f / 1.0f;
         EXPECT_GE(p.size, 0.4f * (1 - t / 0.8f) - 1e-4f);
         EXPECT_LE(p.size, 0.4f * (1 - t) + 1e-4f);
-        EXPECT_GT(p.colour.r, p.colour.b) << "early in life: still mostly red";
-        EXPECT_LT(p.colour.a, 1.0f);
+        EXPECT_GT(p.color.r, p.color.b) << "early in life: still mostly red";
+        EXPECT_LT(p.color.a, 1.0f);
         EXPECT_EQ(p.blend, gfx::ParticleBlend::alpha);
         expectNear(p.position, {0, 1, 0}, "at the emitter");
     }
@@ -232,7 +232,7 @@ TEST_F(PresentScene, ParticlesTakeColourAndSizeFromTheirAge)
     ps.additive = true;
     list = collect();
     ASSERT_FALSE(list.particles.empty());
-    EXPECT_EQ(list.particles[0].colour, gfx::Color{});
+    EXPECT_EQ(list.particles[0].color, Color(1.0f));
     EXPECT_EQ(list.particles[0].blend, gfx::ParticleBlend::additive);
 
     // In local space they move with their object.

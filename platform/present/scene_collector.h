@@ -83,7 +83,6 @@ private:
     std::set<std::string> warned_;
 };
 
-gfx::Color toGfx(const Color& c);
 // The light of a room: one sun from above and to the side, with soft sky and floor ambient.
 gfx::Light sunLight();
 

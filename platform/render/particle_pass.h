@@ -12,7 +12,7 @@ namespace hr::gfx {
 
 struct ParticleInstance {
     glm::vec4 positionSize;
-    glm::vec4 colour; // linear
+    glm::vec4 color; // linear
     glm::vec4 uvRect; // u0, v0 (top), u1, v1
     float rotation;
 };

@@ -21,7 +21,7 @@ struct Renderer::Impl {
     UiPass ui;
     int width = 0, height = 0;
     bool clearPending = false;
-    Color clear;
+    Color clear{1.0f};
 
     // Binds the window's framebuffer and does the frame's clear if it has not happened yet.
     void target()
