@@ -250,22 +250,7 @@ void PhysicsSystem::addForce(Rigidbody& rb, const glm::vec3& f, ForceMode mode)
     BodyEntry* e = body(rb);
     if (!e)
         return;
-    const float m = world_->mass(e->id);
-    const float h = float(Time::fixedStep());
-    switch (mode) {
-    case ForceMode::force:
-        world_->addForce(e->id, f, phys::ForceMode::continuous);
-        break;
-    case ForceMode::impulse:
-        world_->addForce(e->id, f / (m > 0 ? m : 1.0f), phys::ForceMode::velocityChange);
-        break;
-    case ForceMode::velocityChange:
-        world_->addForce(e->id, f, phys::ForceMode::velocityChange);
-        break;
-    case ForceMode::acceleration:
-        world_->addForce(e->id, f * h, phys::ForceMode::velocityChange);
-        break;
-    }
+    world_->addForce(e->id, f, mode);
 }
 
 // ---------------------------------------------------------------- colliders
@@ -534,9 +519,7 @@ void PhysicsSystem::physicsNotify()
         if (!a || !b || a->removalPending() || b->removalPending())
             continue;
         if (ev.kind == phys::EventKind::collisionBegan) {
-            std::vector<ContactPoint> points;
-            for (const auto& p : ev.points())
-                points.push_back({p.position, p.normal});
+            const std::vector<ContactPoint> points(ev.points().begin(), ev.points().end());
             auto tell = [&](Collider& self, Collider& other, bool flip) {
                 if (self.removalPending() || other.removalPending())
                     return;

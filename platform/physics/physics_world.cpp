@@ -744,10 +744,19 @@ void PhysicsWorld::addForce(BodyId id, glm::vec3 force, ForceMode mode)
     BodyRec* b = impl_->bodies.find(id);
     if (b == nullptr || b->kinematic)
         return;
-    if (mode == ForceMode::continuous)
+    switch (mode) {
+    case ForceMode::force:
         b->pendingForce += force;
-    else
+        break;
+    case ForceMode::impulse: {
+        const float m = b->mass;
+        b->pendingVelocity += force / (m > 0 ? m : 1.0f);
+        break;
+    }
+    case ForceMode::velocityChange:
         b->pendingVelocity += force;
+        break;
+    }
 }
 
 void PhysicsWorld::addRelativeForce(BodyId id, glm::vec3 localForce, ForceMode mode)

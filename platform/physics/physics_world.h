@@ -16,19 +16,23 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include "platform/core/contact_point.h"
+#include "platform/physics/force_mode.h"
+
 namespace hr::phys {
 
-// A slot index plus that slot's generation; generation 0 never names anything live.
+// Names a body, collider or joint of one physics world: a slot index plus that slot's
+// generation; generation 0 never names anything live. (Scene objects are named by hr::Handle.)
 template <class Tag>
-struct Handle {
+struct SlotId {
     std::uint32_t index = 0;
     std::uint32_t generation = 0;
     explicit operator bool() const { return generation != 0; }
-    friend bool operator==(Handle, Handle) = default;
+    friend bool operator==(SlotId, SlotId) = default;
 };
-using BodyId = Handle<struct BodyTag>;
-using ColliderId = Handle<struct ColliderTag>;
-using JointId = Handle<struct JointTag>;
+using BodyId = SlotId<struct BodyTag>;
+using ColliderId = SlotId<struct ColliderTag>;
+using JointId = SlotId<struct JointTag>;
 
 struct Pose {
     glm::vec3 position{0.0f};
@@ -77,16 +81,6 @@ struct BodyDesc {
     bool continuous = false; // swept collision detection, for small fast bodies
 };
 
-enum class ForceMode : std::uint8_t {
-    continuous,      // a force: velocity changes by force × h ÷ mass in the next step
-    velocityChange,  // a velocity change applied whole in the next step, whatever the mass
-};
-
-struct ContactPoint {
-    glm::vec3 position{0.0f};  // world space, midway between the two surfaces
-    glm::vec3 normal{0.0f};    // world space, pointing from collider b toward collider a
-    float separation = 0.0f;   // negative when penetrating
-};
 
 enum class EventKind : std::uint8_t { collisionBegan, triggerEntered };
 
@@ -97,7 +91,7 @@ struct ContactEvent {
     ColliderId b;  // collision: the younger collider; trigger: the collider that entered
     std::uint64_t userA = 0;  // user ids of a and b as they were when the step ended
     std::uint64_t userB = 0;
-    std::array<ContactPoint, 4> pointStore{};
+    std::array<ContactPoint, 4> pointStore{};  // normals point from collider b toward collider a
     std::uint8_t pointCount = 0;
 
     std::span<const ContactPoint> points() const { return {pointStore.data(), pointCount}; }
@@ -176,9 +170,9 @@ public:
     void setAngularVelocity(BodyId body, glm::vec3 velocity);  // radians per second about world axes
     glm::vec3 angularVelocity(BodyId body) const;
     // A force along world axes, acting in the next step.
-    void addForce(BodyId body, glm::vec3 force, ForceMode mode = ForceMode::continuous);
+    void addForce(BodyId body, glm::vec3 force, ForceMode mode = ForceMode::force);
     // A force along the body's own axes (as it is turned now), acting in the next step.
-    void addRelativeForce(BodyId body, glm::vec3 localForce, ForceMode mode = ForceMode::continuous);
+    void addRelativeForce(BodyId body, glm::vec3 localForce, ForceMode mode = ForceMode::force);
     // Swept detection: each step a sphere as thick as the body's thinnest solid collider is swept
     // from where its centre of mass was, and the body stops where that sphere first met something.
     void setContinuous(BodyId body, bool continuous);

@@ -6,15 +6,9 @@
 
 #include "platform/core/component.h"
 #include "platform/core/entity.h"
+#include "platform/physics/force_mode.h"
 
 namespace hr {
-
-enum class ForceMode {
-    force,          // continuous: velocity change = force x step / mass, in the next step
-    impulse,        // velocity change = force / mass
-    velocityChange, // velocity change = force
-    acceleration,   // velocity change = force x step
-};
 
 class Rigidbody : public Component {
 public:
