@@ -69,8 +69,6 @@ Engine::~Engine()
         currentEngine() = previous_;
 }
 
-Engine* Engine::current() { return currentEngine(); }
-
 void Engine::addSystem(std::unique_ptr<EngineSystem> system)
 {
     world_->addSystem(system.get());

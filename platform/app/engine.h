@@ -34,8 +34,6 @@ public:
     // plug in here, in frame order; owned by the engine.
     void addSystem(std::unique_ptr<EngineSystem> system);
 
-    static Engine* current();
-
 private:
     std::unique_ptr<World> world_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;

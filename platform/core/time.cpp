@@ -20,7 +20,6 @@ double real() { return engineClock().real; }
 double realDelta() { return engineClock().realDelta; }
 double scale() { return engineClock().scale; }
 void setScale(double s) { engineClock().scale = s < 0 ? 0 : s; }
-long long frame() { return engineClock().frame; }
 bool paused() { return engineClock().pauseCount > 0; }
 
 bool isPast(double now, float moment, double step, double origin)

@@ -234,16 +234,6 @@ void PhysicsSystem::setVelocity(Rigidbody& rb, const glm::vec3& v)
     if (BodyEntry* e = body(rb))
         world_->setLinearVelocity(e->id, v);
 }
-glm::vec3 PhysicsSystem::angularVelocity(const Rigidbody& rb) const
-{
-    const BodyEntry* e = body(rb);
-    return e ? world_->angularVelocity(e->id) : glm::vec3(0.0f);
-}
-void PhysicsSystem::setAngularVelocity(Rigidbody& rb, const glm::vec3& v)
-{
-    if (BodyEntry* e = body(rb))
-        world_->setAngularVelocity(e->id, v);
-}
 
 void PhysicsSystem::addForce(Rigidbody& rb, const glm::vec3& f, ForceMode mode)
 {

@@ -78,7 +78,10 @@ struct BodyDesc {
     glm::vec3 angularVelocity{0.0f};  // radians per second, world axes
     float linearDamping = 0.0f;
     float angularDamping = 0.05f;
-    bool continuous = false; // swept collision detection, for small fast bodies
+    // Swept collision detection, for small fast bodies: each step a sphere as thick as the body's
+    // thinnest solid collider is swept from where its centre of mass was, and the body stops where
+    // that sphere first met something.
+    bool continuous = false;
 };
 
 
@@ -140,7 +143,6 @@ public:
     std::optional<RayHit> raycast(glm::vec3 origin, glm::vec3 direction, std::uint32_t layerMask = ~0u) const;
     // Whether colliders of layers a and b meet (collide and trigger); all pairs meet by default.
     void setLayersMeet(int a, int b, bool meet);
-    bool layersMeet(int a, int b) const;  // whether layers a and b meet now
 
     // --- bodies ---
     // A body with no colliders yet (it moves, but touches nothing until it gets some).
@@ -155,9 +157,7 @@ public:
     bool isKinematic(BodyId body) const;
     // Whether world gravity pulls the body.
     void setGravityEnabled(BodyId body, bool enabled);
-    bool gravityEnabled(BodyId body) const;
     // Mass of a dynamic body (kept through kinematic spells), shared by its solid colliders by volume.
-    void setMass(BodyId body, float mass);
     float mass(BodyId body) const;
     // Dynamic: teleports now. Kinematic: moves there in the next step, with the velocity that implies.
     void setPose(BodyId body, const Pose& pose);
@@ -173,9 +173,6 @@ public:
     void addForce(BodyId body, glm::vec3 force, ForceMode mode = ForceMode::force);
     // A force along the body's own axes (as it is turned now), acting in the next step.
     void addRelativeForce(BodyId body, glm::vec3 localForce, ForceMode mode = ForceMode::force);
-    // Swept detection: each step a sphere as thick as the body's thinnest solid collider is swept
-    // from where its centre of mass was, and the body stops where that sphere first met something.
-    void setContinuous(BodyId body, bool continuous);
     bool sleeping(BodyId body) const;  // at rest and skipped by the simulation until touched
     // Local centre of mass, from the enabled solid colliders (their volumes weigh).
     glm::vec3 centerOfMass(BodyId body) const;
@@ -193,16 +190,11 @@ public:
     bool colliderEnabled(ColliderId collider) const;
     // Pose relative to the body, or the world pose of a static collider.
     void setColliderPose(ColliderId collider, const Pose& pose);
-    Pose colliderPose(ColliderId collider) const;
     Pose colliderWorldPose(ColliderId collider) const;  // where it is now, body or not
     // The object's world scale, followed as often as it changes (a growing beam every step).
     void setColliderScale(ColliderId collider, glm::vec3 scale);
-    glm::vec3 colliderScale(ColliderId collider) const;
     // Layer 0..31; what it meets is set by setLayersMeet.
     void setColliderLayer(ColliderId collider, int layer);
-    int colliderLayer(ColliderId collider) const;
-    void setColliderTakesRays(ColliderId collider, bool takesRays);  // false: ray casts pass it
-    bool colliderIsTrigger(ColliderId collider) const;
     std::uint64_t colliderUserId(ColliderId collider) const;  // 0 once the collider is gone
 
     // --- joints (frames are poses relative to each body's origin; an empty b means the world) ---

@@ -25,15 +25,11 @@ public:
     void setUseGravity(bool on);
     glm::vec3 velocity() const;
     void setVelocity(const glm::vec3& v);
-    glm::vec3 angularVelocity() const;
-    void setAngularVelocity(const glm::vec3& v);
     // Force along the body's own axes.
     void addRelativeForce(const glm::vec3& localForce, ForceMode mode = ForceMode::force);
     void addForce(const glm::vec3& worldForce, ForceMode mode = ForceMode::force);
 
     // Engine side (the physics system).
-    std::uint32_t bodyId = 0;
-    std::uint32_t bodyGeneration = 0;
     Rigidbody() = default;
     Rigidbody(const Rigidbody& o);
     void onAttach() override;
@@ -59,8 +55,6 @@ public:
     GameObject& hitObject() const;
 
     // Engine side.
-    std::uint32_t colliderId = 0;
-    std::uint32_t colliderGeneration = 0;
     Collider() = default;
     Collider(const Collider& o);
     void onAttach() override;

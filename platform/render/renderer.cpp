@@ -83,7 +83,6 @@ TextureId Renderer::addTexture(const Image& image, bool repeat, bool srgb)
     return impl_->resources.addTexture(image, repeat, srgb);
 }
 
-bool Renderer::srgbFramebuffer() const { return impl_->srgbFramebuffer; }
 bool Renderer::gles() const { return impl_->gles; }
 
 void Renderer::beginFrame(int width, int height, Color clear)

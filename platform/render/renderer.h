@@ -52,8 +52,6 @@ public:
     // row first, colours not premultiplied.
     Image renderToImage(const CameraView& camera, const DrawList& list, const Light& light, int width, int height);
 
-    // Whether the window's framebuffer does the sRGB encoding itself (otherwise the shaders do).
-    bool srgbFramebuffer() const;
     bool gles() const;
 
 private:
