@@ -2,7 +2,6 @@
 
 #include "battle/control.h"
 #include "platform/core/prefs.h"
-#include "platform/core/registry.h"
 #include "platform/core/world.h"
 
 using namespace hr;
@@ -22,5 +21,3 @@ void FirstHint::onFrame()
     Prefs::setInt(doneKey, 1);
     gameObject().setActive(false);
 }
-
-HR_REGISTER(FirstHint) { t.field("doneKey", &FirstHint::doneKey); }

@@ -66,9 +66,3 @@ void barFit::fit()
     if (bar.localScale() != s)
         bar.setLocalScale(s);
 }
-
-HR_REGISTER(barFit)
-{
-    t.field("rowLength", &barFit::rowLength);
-    t.field("margin", &barFit::margin);
-}

@@ -5,7 +5,6 @@
 #include "battle/gameManage.h"
 #include "platform/core/numbers.h"
 #include "platform/core/prefs.h"
-#include "platform/core/registry.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 
@@ -143,16 +142,4 @@ hr::Routine btncontrol::waitAutoFire()
         b->setLocalPosition(homePosition);
         b->parent()->child("timeText")->setActive(true);
     }
-}
-
-HR_REGISTER(btncontrol)
-{
-    t.field("atkObjNum", &btncontrol::atkObjNum);
-    t.field("autoFireCD", &btncontrol::autoFireCD);
-    t.field("unlockPiece", &btncontrol::unlockPiece);
-    t.field("autoDO", &btncontrol::autoDO);
-    t.field("lastTime", &btncontrol::lastTime);
-    t.field("textTime", &btncontrol::textTime);
-    t.field("timeText", &btncontrol::timeText);
-    t.field("gm", &btncontrol::gm);
 }

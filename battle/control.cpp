@@ -3,23 +3,6 @@
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
 
-namespace hr {
-// The gamepad slot is set by code; content cannot name one, the runner prints its index.
-template <>
-struct Codec<GamepadSlot*> {
-    static void read(GamepadSlot*&, const json&, LoadContext& c) { c.fail("the gamepad slot is set by code"); }
-    static std::string print(GamepadSlot* const& v, const PrintContext&)
-    {
-        auto& pads = GamepadLibrary::instance().gamepads();
-        for (std::size_t i = 0; i < pads.size(); ++i)
-            if (&pads[i] == v)
-                return std::to_string(i);
-        return "none";
-    }
-    static void remap(GamepadSlot*&, const RemapTable&) {}
-};
-} // namespace hr
-
 void control::onStart()
 {
     cameraObj = hr::findWithTag("MainCamera")->get<hr::Camera>();
@@ -66,13 +49,4 @@ void control::releaseHeld()
 {
     if (atkObjTemp)
         hr::sendMessage(*atkObjTemp, "mouseUp", hr::Arg::ofObject(&gameObject()));
-}
-
-HR_REGISTER(control)
-{
-    t.field("atkObj", &control::atkObj);
-    t.field("objNum", &control::objNum);
-    t.field("atkObjTemp", &control::atkObjTemp);
-    t.field("gamepad", &control::gamepad);
-    t.field("cameraObj", &control::cameraObj);
 }

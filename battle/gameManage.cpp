@@ -11,7 +11,6 @@
 #include "platform/core/log.h"
 #include "platform/core/numbers.h"
 #include "platform/core/prefs.h"
-#include "platform/core/registry.h"
 #include "platform/core/stored_index.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
@@ -188,35 +187,4 @@ void gameManage::btnAutoFire(int num)
         }
     }
     once = false;
-}
-
-HR_REGISTER(gameManage)
-{
-    t.field("charObj", &gameManage::charObj);
-    t.field("atkObj", &gameManage::atkObj);
-    t.field("atkObjPiece", &gameManage::atkObjPiece);
-    t.field("wqImage", &gameManage::wqImage);
-    t.field("autoFirePoint", &gameManage::autoFirePoint);
-    t.field("btn", &gameManage::btn);
-    t.field("autoFireCD", &gameManage::autoFireCD);
-    t.field("coinText", &gameManage::coinText);
-    t.field("coinCount", &gameManage::coinCount);
-    t.field("saveCD", &gameManage::saveCD);
-    t.field("noMoneyUI", &gameManage::noMoneyUI);
-    t.field("getAtkObjUI", &gameManage::getAtkObjUI);
-    t.field("partsObj", &gameManage::partsObj);
-    t.field("coinAni", &gameManage::coinAni);
-    t.field("timeTemp", &gameManage::timeTemp);
-    t.field("aniHead", &gameManage::aniHead);
-    t.field("allBgRef", &gameManage::allBgRef);
-    t.field("countAutoFire", &gameManage::countAutoFire);
-    t.field("openDO", &gameManage::openDO);
-    t.field("once", &gameManage::once);
-    t.staticField("autoFCurrent", &gameManage::autoFCurrent);
-    t.op("coinAdd", &gameManage::coinAdd);
-    t.op("btnAtkObj", &gameManage::btnAtkObj);
-    t.op("btnCharSelect", &gameManage::btnCharSelect);
-    t.op("getAtkObj", &gameManage::getAtkObj);
-    t.op("btnAutoFire", &gameManage::btnAutoFire);
-    t.op("saveCoins", &gameManage::saveCoins);
 }

@@ -45,9 +45,3 @@ void rayBlocker::fit()
         box.setLocalScale(scale);
     }
 }
-
-HR_REGISTER(rayBlocker)
-{
-    t.field("blocker", &rayBlocker::blocker);
-    t.field("distance", &rayBlocker::distance);
-}

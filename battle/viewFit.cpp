@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "platform/core/game_object.h"
-#include "platform/core/registry.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/view/camera.h"
@@ -75,14 +74,4 @@ void viewFit::apply(bool snap)
         current_ = wanted > current_ ? wanted : current_ + (wanted - current_) * k;
     }
     cam.minHorizontalFov = current_;
-}
-
-HR_REGISTER(viewFit)
-{
-    t.field("tallHorizontalFov", &viewFit::tallHorizontalFov);
-    t.field("maxHorizontalFov", &viewFit::maxHorizontalFov);
-    t.field("tallPitch", &viewFit::tallPitch);
-    t.field("weaponRadius", &viewFit::weaponRadius);
-    t.field("tankRadius", &viewFit::tankRadius);
-    t.field("easing", &viewFit::easing);
 }

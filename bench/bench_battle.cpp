@@ -8,6 +8,8 @@
 #include "platform/core/log.h"
 #include "platform/core/prefs.h"
 #include "platform/core/world.h"
+#include "app/game_types.h"
+#include "platform/app/engine_types.h"
 
 namespace {
 
@@ -70,4 +72,13 @@ static void BM_BattleFrameTwentyTurretsFiring(benchmark::State& state)
 }
 BENCHMARK(BM_BattleFrameTwentyTurretsFiring)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    hr::useContentTypes(registerGameTypes);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -24,6 +24,8 @@
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 #include "platform/view/screen.h"
+#include "app/game_types.h"
+#include "platform/app/engine_types.h"
 
 using namespace hr;
 using SteadyClock = std::chrono::steady_clock;
@@ -103,6 +105,7 @@ double firstFrameSeconds()
 
 int main(int argc, char** argv)
 {
+    hr::useContentTypes(registerGameTypes);
     const int frames = argc > 1 ? std::atoi(argv[1]) : 30;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     gfx::Window window;

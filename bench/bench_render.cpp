@@ -11,12 +11,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
+#include "app/game_types.h"
+#include "platform/app/engine_types.h"
 
 using namespace hr::gfx;
 using Clock = std::chrono::steady_clock;
 
 int main(int argc, char** argv)
 {
+    hr::useContentTypes(registerGameTypes);
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     int width = argc > 1 ? std::atoi(argv[1]) : 1280, height = argc > 2 ? std::atoi(argv[2]) : 720;
     int frames = argc > 3 ? std::atoi(argv[3]) : 30;

@@ -27,6 +27,8 @@
 #include "platform/audio/mixer.h"
 #include "platform/present/sound_levels.h"
 #include "platform/present/sound_recording.h"
+#include "app/game_types.h"
+#include "platform/app/engine_types.h"
 
 namespace {
 
@@ -91,6 +93,7 @@ present::Levels battle(const std::set<std::string>& keep)
 
 int main(int argc, char** argv)
 {
+    hr::useContentTypes(registerGameTypes);
     const std::string dir = argc > 1 ? argv[1] : "";
     const auto volumes = present::quietestVolumes(std::string(HITROOM_SOURCE_DIR) + "/content");
     audio::Mixer mixer;

@@ -1,7 +1,6 @@
 #include "boot/LoadingScene.h"
 
 #include "platform/core/prefs.h"
-#include "platform/core/registry.h"
 #include "platform/core/world.h"
 
 void LoadingScene::onStart()
@@ -21,10 +20,4 @@ hr::Routine LoadingScene::waitForTheBar()
     while (!holdUntilShown->activeInHierarchy())
         co_await hr::nextFrame();
     hr::allowSceneActivation();
-}
-
-HR_REGISTER(LoadingScene)
-{
-    t.field("mainScene", &LoadingScene::mainScene);
-    t.field("holdUntilShown", &LoadingScene::holdUntilShown);
 }

@@ -7,7 +7,6 @@
 #include "platform/core/log.h"
 #include "platform/core/numbers.h"
 #include "platform/core/prefs.h"
-#include "platform/core/registry.h"
 #include "platform/core/world.h"
 #include "selection/gameManage_charSelect.h"
 
@@ -97,15 +96,4 @@ void freeCoin::RewardedAdCompletedHandler(const std::string&, const std::string&
 void freeCoin::RewardedAdSkippedHandler(const std::string&, const std::string&)
 {
     hr::log::info("Rewarded ad was skipped. The user should NOT be rewarded.");
-}
-
-HR_REGISTER(freeCoin)
-{
-    t.field("coinText", &freeCoin::coinText);
-    t.field("coinName", &freeCoin::coinName);
-    t.field("freeCoinCount", &freeCoin::freeCoinCount);
-    t.field("freeCoinBtn", &freeCoin::freeCoinBtn);
-    t.field("freeCoinText", &freeCoin::freeCoinText);
-    t.op("freeCoinCheck", &freeCoin::freeCoinCheck);
-    t.op("ShowRewardAD", &freeCoin::ShowRewardAD);
 }

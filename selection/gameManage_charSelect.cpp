@@ -6,7 +6,6 @@
 #include "platform/core/log.h"
 #include "platform/core/numbers.h"
 #include "platform/core/prefs.h"
-#include "platform/core/registry.h"
 #include "platform/core/stored_index.h"
 #include "platform/core/world.h"
 #include "selection/freeCoin.h"
@@ -272,42 +271,4 @@ void gameManage_charSelect::OnBuyBgButtonClick()
     bgPriceTextRef->gameObject().setActive(false);
     buyBgButtonTextRef->setText("Owned");
     selectBgButtonRef->setActive(true);
-}
-
-HR_REGISTER(gameManage_charSelect)
-{
-    using G = gameManage_charSelect;
-    t.field("coinText", &G::coinText);
-    t.field("pieceText", &G::pieceText);
-    t.field("bgPriceTextRef", &G::bgPriceTextRef);
-    t.field("succesText", &G::succesText);
-    t.field("partsObj", &G::partsObj);
-    t.field("partsIcon", &G::partsIcon);
-    t.field("pieceCount", &G::pieceCount);
-    t.field("btnBuyText", &G::btnBuyText);
-    t.field("buyBgButtonTextRef", &G::buyBgButtonTextRef);
-    t.field("noMoneyUI", &G::noMoneyUI);
-    t.field("partsNum", &G::partsNum);
-    t.field("players", &G::players);
-    t.field("allBgRef", &G::allBgRef);
-    t.field("playerUnlockCost", &G::playerUnlockCost);
-    t.field("bgUnclockCost", &G::bgUnclockCost);
-    t.field("pieceImageRef", &G::pieceImageRef);
-    t.field("currentPlayer", &G::currentPlayer);
-    t.field("currentBg", &G::currentBg);
-    t.field("startButtonRef", &G::startButtonRef);
-    t.field("selectBgButtonRef", &G::selectBgButtonRef);
-    t.field("playerSelectionPanelRef", &G::playerSelectionPanelRef);
-    t.field("backgroundSelectionPanelRef", &G::backgroundSelectionPanelRef);
-    t.field("coinCount", &G::coinCount);
-    t.field("freeCoinScript", &G::freeCoinScript);
-    t.op("btnNext", &G::btnNext);
-    t.op("btnPrevious", &G::btnPrevious);
-    t.op("btnBuy", &G::btnBuy);
-    t.op("btnPlay", &G::btnPlay);
-    t.op("OnRoomsButtonClick", &G::OnRoomsButtonClick);
-    t.op("OnNextBgButtonClick", &G::OnNextBgButtonClick);
-    t.op("OnPreviousBgButtonClick", &G::OnPreviousBgButtonClick);
-    t.op("OnBuyBgButtonClick", &G::OnBuyBgButtonClick);
-    t.op("OnSelectBackgroundButtonClick", &G::OnSelectBackgroundButtonClick);
 }

@@ -2,6 +2,8 @@
 
 #include "platform/core/registry.h"
 #include "platform/core/time.h"
+#include "platform/core/json_codecs.h"
+#include "tests/test_types.h"
 
 namespace battle_test {
 
@@ -200,4 +202,9 @@ void BattleTest::TearDown()
 
 } // namespace battle_test
 
-HR_REGISTER(battle_test::FakeWeapon) { t.op("mouseUp", &battle_test::FakeWeapon::mouseUp); }
+void registerBattleSupportTypes(hr::TypeRegistry& r)
+{
+    hr::addType<battle_test::FakeWeapon>(r, "battle_test::FakeWeapon", [](auto& t) {
+        HR_OP(t, mouseUp);
+    });
+}

@@ -6,6 +6,8 @@
 #include "platform/app/engine.h"
 #include "platform/core/registry.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/core/json_codecs.h"
+#include "tests/test_types.h"
 
 using namespace hr;
 
@@ -23,7 +25,6 @@ struct SpentOnHit : Behaviour {
         destroy(&gameObject());
     }
 };
-HR_REGISTER(SpentOnHit) {}
 
 } // namespace
 
@@ -179,4 +180,9 @@ TEST_P(Minimums, NoJointOpensUnderAnyWeaponOrAim)
     reaction::Battle t(c, 0);
     SCOPED_TRACE("tank");
     expectSound(t.tank(), fewMillimetres);
+}
+
+void registerBodyReactionTestTypes(hr::TypeRegistry& r)
+{
+    hr::addType<SpentOnHit>(r, "SpentOnHit");
 }

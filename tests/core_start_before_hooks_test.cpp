@@ -2,6 +2,8 @@
 
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
+#include "platform/core/json_codecs.h"
+#include "tests/test_types.h"
 
 using namespace hr;
 
@@ -34,9 +36,6 @@ struct Spawner : Behaviour {
 
 } // namespace
 
-HR_REGISTER(EarlyProbe) {}
-HR_REGISTER(Spawner) {}
-
 TEST(CoreStartOrder, ObjectsMadeWhileOthersStartOrRunStartBeforeTheirFirstHook)
 {
     engineClock() = Clock{};
@@ -53,4 +52,10 @@ TEST(CoreStartOrder, ObjectsMadeWhileOthersStartOrRunStartBeforeTheirFirstHook)
     EXPECT_EQ(sp.fromStart->early, 0);
     EXPECT_EQ(sp.fromFrame->early, 0);
     EXPECT_GE(sp.fromStart->fixed, 1);
+}
+
+void registerCoreStartBeforeHooksTestTypes(hr::TypeRegistry& r)
+{
+    hr::addType<EarlyProbe>(r, "EarlyProbe");
+    hr::addType<Spawner>(r, "Spawner");
 }

@@ -5,6 +5,8 @@
 #include "platform/core/random.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
+#include "platform/core/json_codecs.h"
+#include "tests/test_types.h"
 
 using namespace hr;
 
@@ -34,15 +36,6 @@ struct Recorder : Behaviour {
     void pokeWith(int n) { hits += n; }
 };
 
-HR_REGISTER(Recorder)
-{
-    t.field("label", &Recorder::label);
-    t.field("target", &Recorder::target);
-    t.field("numbers", &Recorder::numbers);
-    t.op("poke", &Recorder::poke);
-    t.op("pokeWith", &Recorder::pokeWith);
-}
-
 struct Faulty : Behaviour {
     List<int> values;
     Handle<GameObject> missing;
@@ -54,7 +47,6 @@ struct Faulty : Behaviour {
     }
     void onFixedStep() override { missing->setActive(false); }
 };
-HR_REGISTER(Faulty) { t.field("values", &Faulty::values); }
 
 struct Waiter : Behaviour {
     std::vector<double> resumedAt;
@@ -70,7 +62,6 @@ struct Waiter : Behaviour {
     }
     void onStart() override { startRoutine(run()); }
 };
-HR_REGISTER(Waiter) {}
 
 class WorldTest : public ::testing::Test {
 protected:
@@ -336,4 +327,19 @@ TEST_F(WorldTest, MalformedContentGivesOneClearError)
         }
     }
     EXPECT_TRUE(world.roots().empty()); // nothing half-built
+}
+
+void registerCoreWorldTestTypes(hr::TypeRegistry& r)
+{
+    hr::addType<Recorder>(r, "Recorder", [](auto& t) {
+        HR_FIELD(t, label);
+        HR_FIELD(t, target);
+        HR_FIELD(t, numbers);
+        HR_OP(t, poke);
+        HR_OP(t, pokeWith);
+    });
+    hr::addType<Faulty>(r, "Faulty", [](auto& t) {
+        HR_FIELD(t, values);
+    });
+    hr::addType<Waiter>(r, "Waiter");
 }

@@ -11,6 +11,8 @@
 #include "platform/sound/audio_source.h"
 #include "platform/ui/event_system.h"
 #include "widgets/GUISoundManager.h"
+#include "platform/core/json_codecs.h"
+#include "tests/test_types.h"
 
 using namespace hr;
 
@@ -42,8 +44,6 @@ const char* kScene = R"({"objects": [
 
 } // namespace
 
-HR_REGISTER(NeedsStart) {}
-
 TEST(FirstFrameEvents, PressAndHoverInTheFirstShortFrameFindTheirBehavioursStarted)
 {
     for (const char* event : {"hover", "press"}) {
@@ -71,4 +71,9 @@ TEST(FirstFrameEvents, PressAndHoverInTheFirstShortFrameFindTheirBehavioursStart
         EXPECT_EQ(probe->pressed, std::string(event) == "press" ? 1 : 0);
         EXPECT_EQ(probe->pressedBeforeStart, 0);
     }
+}
+
+void registerFirstFrameEventsTestTypes(hr::TypeRegistry& r)
+{
+    hr::addType<NeedsStart>(r, "NeedsStart");
 }

@@ -9,6 +9,8 @@
 #include "platform/physics/raycast.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/view/camera.h"
+#include "platform/core/json_codecs.h"
+#include "tests/test_types.h"
 
 using namespace hr;
 
@@ -28,7 +30,6 @@ struct ContactLog : Behaviour {
     }
     void onTriggerEntered(const TriggerContact& t) override { seen.push_back("enter " + t.other->name); }
 };
-HR_REGISTER(ContactLog) {}
 
 GameObject* floorAt(World& w, float y)
 {
@@ -211,4 +212,9 @@ TEST(PhysicsScene, JointKeepsTwoPartsTogetherUnderAPush)
     e.run(3.0);
     const float gap = glm::length((a->position() + a->rotation() * glm::vec3(-0.25f, 0, 0)) - glm::vec3(0.25f, 2, 0));
     EXPECT_LT(gap, 0.05f);
+}
+
+void registerPhysicsSceneTestTypes(hr::TypeRegistry& r)
+{
+    hr::addType<ContactLog>(r, "ContactLog");
 }

@@ -14,6 +14,8 @@
 #include "platform/present/recorder.h"
 #include "platform/present/sdl_input.h"
 #include "ui_fixture.h"
+#include "platform/core/json_codecs.h"
+#include "tests/test_types.h"
 
 using namespace hr;
 using input::RawEvent;
@@ -267,7 +269,6 @@ struct RecordedTapper : Behaviour {
         Prefs::setInt("ms", int(Time::real() * 1000));
     }
 };
-HR_REGISTER(RecordedTapper) {}
 
 } // namespace
 
@@ -356,4 +357,9 @@ TEST(PresentSceneGuard, BackToAScenePlayedAWhileOtherwiseTheQuitQuestion)
     present::SceneGuard same;
     same.start("game", 1, 0, 0);
     EXPECT_EQ(same.afterFrame("game", 2, 1, 30), Action::askQuit) << "the good scene itself fails to load again";
+}
+
+void registerPresentInputTestTypes(hr::TypeRegistry& r)
+{
+    hr::addType<RecordedTapper>(r, "RecordedTapper");
 }

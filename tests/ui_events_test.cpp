@@ -5,6 +5,8 @@
 #include "platform/core/registry.h"
 #include "platform/ui/event_system.h"
 #include "ui_fixture.h"
+#include "platform/core/json_codecs.h"
+#include "tests/test_types.h"
 
 using namespace hr;
 using uitest::Placement;
@@ -39,7 +41,6 @@ struct UiPointerLog : Behaviour {
     glm::vec2 lastDelta{0.0f}, lastPress{0.0f};
     bool sawCamera = false;
 };
-HR_REGISTER(UiPointerLog) {}
 
 // Operations for click bindings, one per argument kind.
 struct UiCounter : Behaviour {
@@ -59,16 +60,6 @@ struct UiCounter : Behaviour {
         ++changes;
     }
 };
-HR_REGISTER(UiCounter)
-{
-    t.field("total", &UiCounter::total);
-    t.op("bump", &UiCounter::bump);
-    t.op("add", &UiCounter::add);
-    t.op("say", &UiCounter::say);
-    t.op("pick", &UiCounter::pick);
-    t.op("fail", &UiCounter::fail);
-    t.op("setLevel", &UiCounter::setLevel);
-}
 
 class UiEvents : public ::testing::Test {
 protected:
@@ -387,4 +378,18 @@ TEST_F(UiEvents, ALoadedSceneIsLaidOutBeforeItsFirstFrame)
     GameObject* two = w.findPath("Canvas/bar/two").get();
     EXPECT_EQ(ui::elementCenter(*two), glm::vec2(690, 360));
     EXPECT_EQ(ui::clickProblem(*w.findPath("Canvas/bar/one")), "");
+}
+
+void registerUiEventsTestTypes(hr::TypeRegistry& r)
+{
+    hr::addType<UiPointerLog>(r, "UiPointerLog");
+    hr::addType<UiCounter>(r, "UiCounter", [](auto& t) {
+        HR_FIELD(t, total);
+        HR_OP(t, bump);
+        HR_OP(t, add);
+        HR_OP(t, say);
+        HR_OP(t, pick);
+        HR_OP(t, fail);
+        HR_OP(t, setLevel);
+    });
 }

@@ -1,6 +1,5 @@
 #include "weapons/atkTank.h"
 
-#include "platform/core/registry.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/device/vibration.h"
@@ -59,23 +58,4 @@ void atkTank::fire()
         stopDO = false;
         speed = -speed;
     }
-}
-
-HR_REGISTER(atkTank)
-{
-    t.field("speed", &atkTank::speed);
-    t.field("posXstop", &atkTank::posXstop);
-    t.field("atkCD", &atkTank::atkCD);
-    t.field("firePoint", &atkTank::firePoint);
-    t.field("forceCount", &atkTank::forceCount);
-    t.field("scoreAtk", &atkTank::scoreAtk);
-    t.field("fxFire", &atkTank::fxFire);
-    t.field("bullet", &atkTank::bullet);
-    t.field("atkNumMax", &atkTank::atkNumMax);
-    t.field("atkNum", &atkTank::atkNum);
-    t.field("timeTemp", &atkTank::timeTemp);
-    t.field("stopDO", &atkTank::stopDO);
-    t.field("playerPoint", &atkTank::playerPoint);
-    t.field("tankHead", &atkTank::tankHead);
-    t.field("posXbegin", &atkTank::posXbegin);
 }

@@ -1,7 +1,6 @@
 #include "weapons/atkTankGun.h"
 
 #include "platform/core/content.h"
-#include "platform/core/registry.h"
 #include "platform/core/world.h"
 
 using namespace hr;
@@ -16,5 +15,3 @@ void atkTankGun::onStart()
 }
 
 void atkTankGun::mouseUp() { destroy(&gameObject()); }
-
-HR_REGISTER(atkTankGun) { t.op("mouseUp", &atkTankGun::mouseUp); }

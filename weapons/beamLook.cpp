@@ -25,5 +25,3 @@ void beamLook::fit()
     look->size.z = length / along;
     look->offset.z = look->size.z * 0.5f;
 }
-
-HR_REGISTER(beamLook) {}

@@ -1,6 +1,5 @@
 #include "weapons/bullet.h"
 
-#include "platform/core/registry.h"
 #include "platform/core/world.h"
 #include "platform/physics/rigidbody.h"
 #include "weapons/payCoins.h"
@@ -26,12 +25,4 @@ void bullet::onCollisionBegan(const Collision& c)
     destroy(&gameObject());
     // Contacts already reported for this step must not pay again.
     hitDO = true;
-}
-
-HR_REGISTER(bullet)
-{
-    t.field("forceCount", &bullet::forceCount);
-    t.field("scoreAtk", &bullet::scoreAtk);
-    t.field("fxHit", &bullet::fxHit);
-    t.field("hitDO", &bullet::hitDO);
 }

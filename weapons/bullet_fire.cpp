@@ -1,6 +1,5 @@
 #include "weapons/bullet_fire.h"
 
-#include "platform/core/registry.h"
 #include "platform/core/world.h"
 #include "platform/physics/rigidbody.h"
 #include "weapons/knockBack.h"
@@ -19,10 +18,4 @@ void bullet_fire::onTriggerEntered(const TriggerContact& t)
         hitDO = true;
     }
     destroy(&gameObject(), 2.0);
-}
-
-HR_REGISTER(bullet_fire)
-{
-    t.field("scoreAtk", &bullet_fire::scoreAtk);
-    t.field("hitDO", &bullet_fire::hitDO);
 }

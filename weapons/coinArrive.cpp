@@ -1,6 +1,5 @@
 #include "weapons/coinArrive.h"
 
-#include "platform/core/registry.h"
 #include "platform/core/world.h"
 
 void coinArrive::onFixedStep()
@@ -13,10 +12,4 @@ void coinArrive::onFixedStep()
     arrived = true;
     if (const hr::Handle<hr::GameObject> coin = gameObject().child("coin"))
         coin->setActive(false);
-}
-
-HR_REGISTER(coinArrive)
-{
-    t.field("radius", &coinArrive::radius);
-    t.field("arrived", &coinArrive::arrived);
 }

@@ -1,7 +1,6 @@
 #include "weapons/coinMove.h"
 
 #include "platform/core/random.h"
-#include "platform/core/registry.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 
@@ -27,10 +26,4 @@ void coinMove::onFixedStep()
     self.setRotation(slerpClamped(self.rotation(), toward, 7.0f * h));
     self.translate(glm::vec3(0, 0, 5.0f * h), Space::self);
     coinObj->rotate(glm::vec3(0, 1, 0), 1500.0f * h, Space::self);
-}
-
-HR_REGISTER(coinMove)
-{
-    t.field("coinObj", &coinMove::coinObj);
-    t.field("coinPoint", &coinMove::coinPoint);
 }

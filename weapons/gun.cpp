@@ -2,7 +2,6 @@
 
 #include "platform/core/log.h"
 #include "platform/core/random.h"
-#include "platform/core/registry.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/physics/rigidbody.h"
@@ -64,23 +63,4 @@ void gun::mouseUp()
     gameObject().get<Rigidbody>()->setKinematic(false);
     overDO = true;
     destroy(&gameObject(), 5.0);
-}
-
-HR_REGISTER(gun)
-{
-    t.field("atkCD", &gun::atkCD);
-    t.field("bullet", &gun::bullet);
-    t.field("firePoint", &gun::firePoint);
-    t.field("forceCount", &gun::forceCount);
-    t.field("piancha", &gun::piancha);
-    t.field("scoreAtk", &gun::scoreAtk);
-    t.field("fxFire", &gun::fxFire);
-    t.field("timeTemp", &gun::timeTemp);
-    t.field("overDO", &gun::overDO);
-    t.field("playerPoint", &gun::playerPoint);
-    t.field("playerPointNum", &gun::playerPointNum);
-    t.field("gunCasingPrefab", &gun::gunCasingPrefab);
-    t.field("gunCasingPositionRef", &gun::gunCasingPositionRef);
-    t.field("gunHasCasing", &gun::gunHasCasing);
-    t.op("mouseUp", &gun::mouseUp);
 }

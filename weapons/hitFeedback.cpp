@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/core/registry.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/ui/ui.h"
@@ -108,15 +107,4 @@ void hitFeedback::onLateFrame()
         f.renderer->color = t >= 1.0f ? f.original : mix(f.original, flashColor, flashAmount * (1.0f - t));
     }
     std::erase_if(flashes_, [&](const Flash& f) { return f.age >= flashTime || !f.renderer; });
-}
-
-HR_REGISTER(hitFeedback)
-{
-    t.field("label", &hitFeedback::label);
-    t.field("labelLife", &hitFeedback::labelLife);
-    t.field("rise", &hitFeedback::rise);
-    t.field("maxLabels", &hitFeedback::maxLabels);
-    t.field("flashTime", &hitFeedback::flashTime);
-    t.field("flashAmount", &hitFeedback::flashAmount);
-    t.field("flashColor", &hitFeedback::flashColor);
 }

@@ -26,10 +26,3 @@ void soundResources::PlayAudioClip()
     s.clip = clip;
     s.play();
 }
-
-HR_REGISTER(soundResources)
-{
-    t.field("clip", &soundResources::clip);
-    t.op("play", &soundResources::play);
-    t.op("PlayAudioClip", &soundResources::PlayAudioClip);
-}

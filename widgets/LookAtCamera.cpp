@@ -9,5 +9,3 @@ using namespace hr;
 void LookAtCamera::onStart() { gameObject().setLocalScale(glm::vec3(-1, 1, 1)); }
 
 void LookAtCamera::onFrame() { gameObject().lookAt(Camera::main()->gameObject().position(), glm::vec3(0, 1, 0)); }
-
-HR_REGISTER(LookAtCamera) {}

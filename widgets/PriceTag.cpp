@@ -3,7 +3,6 @@
 #include <charconv>
 
 #include "battle/gameManage.h"
-#include "platform/core/registry.h"
 #include "platform/core/world.h"
 #include "platform/ui/ui.h"
 #include "selection/gameManage_charSelect.h"
@@ -37,10 +36,4 @@ void PriceTag::onLateFrame()
     if (ec != std::errc() || p != t.data() + t.size() || coins < 0)
         return; // not a price (yet): leave the label as the scene has it
     label->color = coins >= price ? affordable : unaffordable;
-}
-
-HR_REGISTER(PriceTag)
-{
-    t.field("affordable", &PriceTag::affordable);
-    t.field("unaffordable", &PriceTag::unaffordable);
 }

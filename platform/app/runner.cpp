@@ -321,7 +321,7 @@ void ScriptRunner::execute(const ScriptCommand& c)
                     }
                 if (!comp)
                     scriptError(c, path + " has no " + type);
-                const FieldDesc<Component>* f = t->field(field);
+                const FieldInfo* f = t->field(field);
                 if (!f)
                     scriptError(c, type + " has no field " + field);
                 value = f->print(*comp, pc);

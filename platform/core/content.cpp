@@ -6,7 +6,7 @@
 #include <unordered_map>
 
 #include "platform/core/log.h"
-#include "platform/core/registry.h"
+#include "platform/core/json_codecs.h"
 #include "platform/core/world.h"
 
 namespace hr::content {
@@ -185,10 +185,10 @@ private:
                 static_cast<Behaviour&>(c).setEnabled(e);
                 continue;
             }
-            const FieldDesc<Component>* f = t.field(key);
+            const FieldInfo* f = t.field(key);
             if (!f)
                 ctx_.fail("unknown field \"" + key + "\" of " + t.name);
-            f->read(c, it.value(), ctx_);
+            f->read(c, ContentValue{it.value()}, ctx_);
         }
     }
 

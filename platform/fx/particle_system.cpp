@@ -51,21 +51,4 @@ void ParticleSystem::simulate(float dt)
     std::erase_if(particles_, [](const Particle& p) { return p.age >= p.life; });
 }
 
-HR_REGISTER(ParticleSystem)
-{
-    t.field("rate", &ParticleSystem::rate);
-    t.field("burst", &ParticleSystem::burst);
-    t.field("lifetime", &ParticleSystem::lifetime);
-    t.field("speed", &ParticleSystem::speed);
-    t.field("spread", &ParticleSystem::spread);
-    t.field("startSize", &ParticleSystem::startSize);
-    t.field("endSize", &ParticleSystem::endSize);
-    t.field("gravity", &ParticleSystem::gravity);
-    t.field("additive", &ParticleSystem::additive);
-    t.field("colorOverLifetimeEnabled", &ParticleSystem::colorOverLifetimeEnabled);
-    t.field("colorOverLifetime", &ParticleSystem::colorOverLifetime);
-    t.field("duration", &ParticleSystem::duration);
-    t.field("worldSpace", &ParticleSystem::worldSpace);
-}
-
 } // namespace hr

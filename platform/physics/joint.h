@@ -30,8 +30,6 @@ public:
     glm::vec3 restPosition{0.0f};
     glm::quat restRotation{1.0f, 0.0f, 0.0f, 0.0f};
 
-    Joint() = default;
-    Joint(const Joint& o);
     void onAttach() override;
     void onDetach() override;
     void onActiveInHierarchyChanged(bool active) override;

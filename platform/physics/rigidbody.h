@@ -30,8 +30,6 @@ public:
     void addForce(const glm::vec3& worldForce, ForceMode mode = ForceMode::force);
 
     // Engine side (the physics system).
-    Rigidbody() = default;
-    Rigidbody(const Rigidbody& o);
     void onAttach() override;
     void onDetach() override;
     void onActiveInHierarchyChanged(bool active) override;
@@ -55,8 +53,6 @@ public:
     GameObject& hitObject() const;
 
     // Engine side.
-    Collider() = default;
-    Collider(const Collider& o);
     void onAttach() override;
     void onDetach() override;
     void onActiveInHierarchyChanged(bool active) override;

@@ -90,20 +90,4 @@ void setMuted(bool m)
 bool muted() { return mutedFlag(); }
 } // namespace audio
 
-HR_REGISTER(AudioSource)
-{
-    t.field("clip", &AudioSource::clip);
-    t.field("volume", &AudioSource::volume);
-    t.field("playOnAwake", &AudioSource::playOnAwake);
-    t.field("loop", &AudioSource::loop);
-    t.field("pitch", &AudioSource::pitch);
-    t.field("playOnEnable", &AudioSource::playOnEnable);
-    t.field("playOnMessage", &AudioSource::playOnMessage);
-    t.field("playOnReward", &AudioSource::playOnReward);
-    t.field("group", &AudioSource::group);
-    t.field("groupGap", &AudioSource::groupGap);
-    t.field("groupBacklog", &AudioSource::groupBacklog);
-    t.field("groupPitch", &AudioSource::groupPitch);
-}
-
 } // namespace hr

@@ -4,6 +4,7 @@
 
 #include "platform/app/engine.h"
 #include "platform/core/content.h"
+#include "platform/core/json_codecs.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/sound/audio_source.h"

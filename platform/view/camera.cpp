@@ -36,14 +36,4 @@ Handle<Camera> Camera::main()
     return {};
 }
 
-HR_REGISTER(Camera)
-{
-    t.field("fieldOfView", &Camera::fieldOfView);
-    t.field("nearClip", &Camera::nearClip);
-    t.field("farClip", &Camera::farClip);
-    t.field("background", &Camera::background);
-    t.field("minHorizontalFov", &Camera::minHorizontalFov);
-    t.field("enabled", &Camera::enabled);
-}
-
 } // namespace hr
