@@ -77,7 +77,7 @@ bool canWrite(const std::string& path)
 
 } // namespace
 
-int runApp(const std::vector<std::string>& args)
+int runApp(const std::vector<std::string>& args, const GameAssets& assets)
 {
     std::string error;
     std::optional<Options> parsed = parseOptions(args, error);
@@ -184,7 +184,7 @@ int runApp(const std::vector<std::string>& args)
         audio::MixerOptions mo;
         mo.openDevice = opt.headless ? present::headlessWantsAudio() : true;
         mo.offline = !opt.audioOut.empty();
-        present::SoundService sound(mo);
+        present::SoundService sound(mo, assets.clips);
         EngineOptions eo;
         eo.seed = opt.seed;
         eo.width = opt.width;
@@ -221,7 +221,7 @@ int runApp(const std::vector<std::string>& args)
                 }
             }
         } else {
-            code = runWindow(engine, opt, commands);
+            code = runWindow(engine, opt, commands, assets.art);
         }
         engine.world().unloadScene();
     }
