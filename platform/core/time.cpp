@@ -1,16 +1,14 @@
 #include "platform/core/time.h"
 
+#include "platform/core/context.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 
 namespace hr {
 
-Clock& engineClock()
-{
-    static Clock c;
-    return c;
-}
+Clock& engineClock() { return EngineContext::current().clock; }
 
 namespace Time {
 double game() { return engineClock().inFixedStep ? engineClock().fixed : engineClock().game; }
@@ -20,6 +18,7 @@ double real() { return engineClock().real; }
 double realDelta() { return engineClock().realDelta; }
 double scale() { return engineClock().scale; }
 void setScale(double s) { engineClock().scale = s < 0 ? 0 : s; }
+long long frame() { return engineClock().frame; }
 bool paused() { return engineClock().pauseCount > 0; }
 
 bool isPast(double now, float moment, double step, double origin)

@@ -32,6 +32,7 @@ double real();
 double realDelta();
 double scale();
 void setScale(double scale);
+long long frame();
 bool paused();
 
 // "The first step past a stored moment": whether the clock now reads past `moment`, a time kept
