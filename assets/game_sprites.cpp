@@ -6,7 +6,7 @@
 
 #include <glm/gtc/constants.hpp>
 
-#include "platform/render/sprite_art.h"
+#include "platform/graphics/sprite_art.h"
 
 namespace hr::assets {
 namespace {

@@ -3,7 +3,7 @@
 #pragma once
 #include <string_view>
 
-#include "platform/render/sprite_atlas.h"
+#include "platform/graphics/sprite_atlas.h"
 
 namespace hr::assets {
 

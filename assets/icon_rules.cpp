@@ -12,7 +12,7 @@
 
 #include "platform/core/content.h"
 #include "platform/core/game_object.h"
-#include "platform/present/icon_maker.h"
+#include "platform/graphics/icon_maker.h"
 
 namespace hr::assets {
 namespace {

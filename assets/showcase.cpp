@@ -1,6 +1,6 @@
 #include "assets/showcase.h"
 
-#include "platform/render/patterns.h"
+#include "platform/graphics/patterns.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 

@@ -2,8 +2,8 @@
 // bar: exercises every part of the renderer. Used by the smoke tests, the benchmark and the
 // documentation screenshot; the numbers of things are parameters so the benchmark can load it.
 #pragma once
-#include "platform/render/canvas.h"
-#include "platform/render/renderer.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/gl/renderer.h"
 
 namespace hr::gfx {
 

@@ -2,8 +2,8 @@
 
 #include "battle/control.h"
 #include "battle/names.h"
-#include "platform/core/prefs.h"
 #include "platform/core/world.h"
+#include "platform/store/prefs.h"
 
 using namespace hr;
 

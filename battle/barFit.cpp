@@ -4,8 +4,8 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
+#include "platform/graphics/screen.h"
 #include "platform/ui/ui.h"
-#include "platform/view/screen.h"
 
 void barFit::fit()
 {

@@ -6,9 +6,9 @@
 #include "battle/gameManage.h"
 #include "battle/names.h"
 #include "platform/core/numbers.h"
-#include "platform/core/prefs.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
+#include "platform/store/prefs.h"
 
 namespace {
 void whitenWeaponButtons()

@@ -12,10 +12,10 @@
 #include "platform/core/content.h"
 #include "platform/core/log.h"
 #include "platform/core/numbers.h"
-#include "platform/core/prefs.h"
-#include "platform/core/stored_index.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
+#include "platform/store/prefs.h"
+#include "platform/store/stored_index.h"
 
 int gameManage::autoFCurrent = 0;
 

@@ -4,8 +4,8 @@
 
 #include "battle/screen_plane.h"
 #include "platform/core/registry.h"
+#include "platform/graphics/camera.h"
 #include "platform/ui/ui.h"
-#include "platform/view/camera.h"
 
 void rayBlocker::onEnabled()
 {

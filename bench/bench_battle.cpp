@@ -3,13 +3,13 @@
 // firing, as auto-fire copies do). Prints the time per frame.
 #include <benchmark/benchmark.h>
 
+#include "app/game_types.h"
 #include "battle/gameManage.h"
 #include "platform/app/engine.h"
-#include "platform/core/log.h"
-#include "platform/core/prefs.h"
-#include "platform/core/world.h"
-#include "app/game_types.h"
 #include "platform/app/engine_types.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/store/prefs.h"
 
 namespace {
 

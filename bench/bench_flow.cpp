@@ -7,15 +7,15 @@
 #include <filesystem>
 #include <string>
 
+#include "app/game_types.h"
 #include "platform/ads/ads.h"
 #include "platform/app/engine.h"
+#include "platform/app/engine_types.h"
 #include "platform/core/content.h"
 #include "platform/core/log.h"
-#include "platform/core/prefs.h"
 #include "platform/store/pref_store.h"
+#include "platform/store/prefs.h"
 #include "platform/store/store_backend.h"
-#include "app/game_types.h"
-#include "platform/app/engine_types.h"
 
 namespace {
 

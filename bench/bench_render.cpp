@@ -1,10 +1,10 @@
 // Draws a busy battle frame (2,000 bullets, 300 coins, 20 weapons of several parts each, plus
 // the room, particles and the interface) on SDL's offscreen GL and prints draw calls and
 // frame times. Here GL is Mesa's software rasteriser, so times are far above a phone's GPU.
-#include "platform/render/font.h"
-#include "platform/render/renderer.h"
 #include "assets/showcase.h"
-#include "platform/render/window.h"
+#include "platform/graphics/font.h"
+#include "platform/graphics/gl/renderer.h"
+#include "platform/graphics/gl/window.h"
 
 #include <algorithm>
 #include <chrono>

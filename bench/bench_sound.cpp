@@ -16,19 +16,19 @@
 #include "platform/app/engine.h"
 #include "platform/app/runner.h"
 #include "platform/app/script.h"
+#include "platform/audio/sound_bridge.h"
+#include "platform/audio/sound_service.h"
 #include "platform/core/content.h"
 #include "platform/core/log.h"
-#include "platform/core/prefs.h"
-#include "platform/present/sound_service.h"
-#include "platform/sound/sound_bridge.h"
+#include "platform/store/prefs.h"
 #include <string>
 
-#include "assets/clips.h"
-#include "platform/audio/mixer.h"
-#include "platform/present/sound_levels.h"
-#include "platform/present/sound_recording.h"
 #include "app/game_types.h"
+#include "assets/clips.h"
 #include "platform/app/engine_types.h"
+#include "platform/audio/mixer.h"
+#include "platform/audio/sound_levels.h"
+#include "platform/audio/sound_recording.h"
 
 namespace {
 

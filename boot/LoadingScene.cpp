@@ -1,8 +1,8 @@
 #include "boot/LoadingScene.h"
 
 #include "assets/progress_keys.h"
-#include "platform/core/prefs.h"
 #include "platform/core/world.h"
+#include "platform/store/prefs.h"
 
 void LoadingScene::onStart()
 {

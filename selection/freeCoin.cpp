@@ -6,8 +6,8 @@
 #include "platform/ads/ads.h"
 #include "platform/core/log.h"
 #include "platform/core/numbers.h"
-#include "platform/core/prefs.h"
 #include "platform/core/world.h"
+#include "platform/store/prefs.h"
 #include "selection/gameManage_charSelect.h"
 #include "selection/names.h"
 

@@ -6,9 +6,9 @@
 #include "platform/ads/ads.h"
 #include "platform/core/log.h"
 #include "platform/core/numbers.h"
-#include "platform/core/prefs.h"
-#include "platform/core/stored_index.h"
 #include "platform/core/world.h"
+#include "platform/store/prefs.h"
+#include "platform/store/stored_index.h"
 #include "selection/freeCoin.h"
 #include "selection/names.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
-#include "platform/fx/particle_system.h"
+#include "platform/graphics/particle_system.h"
 #include "weapons/bullet_fire.h"
 
 void flameLick::onFixedStep()

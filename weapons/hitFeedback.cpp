@@ -5,8 +5,8 @@
 
 #include "platform/core/time.h"
 #include "platform/core/world.h"
+#include "platform/graphics/camera.h"
 #include "platform/ui/ui.h"
-#include "platform/view/camera.h"
 #include "weapons/names.h"
 
 using namespace hr;

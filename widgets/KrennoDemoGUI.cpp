@@ -1,7 +1,7 @@
 #include "widgets/KrennoDemoGUI.h"
 
 #include "platform/core/world.h"
-#include "platform/view/screen.h"
+#include "platform/graphics/screen.h"
 
 using namespace hr;
 

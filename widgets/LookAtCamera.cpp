@@ -2,7 +2,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
-#include "platform/view/camera.h"
+#include "platform/graphics/camera.h"
 
 using namespace hr;
 

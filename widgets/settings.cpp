@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "platform/core/prefs.h"
+#include "platform/audio/audio_source.h"
 #include "platform/device/vibration.h"
-#include "platform/sound/audio_source.h"
+#include "platform/store/prefs.h"
 
 namespace widgets::settings {
 

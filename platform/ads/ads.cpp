@@ -6,9 +6,9 @@
 
 #include "platform/core/context.h"
 #include "platform/core/log.h"
-#include "platform/core/prefs.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
+#include "platform/store/prefs.h"
 
 namespace hr {
 

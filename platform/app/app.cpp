@@ -9,17 +9,17 @@
 
 #include "platform/ads/ads.h"
 #include "platform/app/engine.h"
-#include "platform/core/context.h"
 #include "platform/app/options.h"
 #include "platform/app/runner.h"
 #include "platform/app/script.h"
 #include "platform/app/window_run.h"
+#include "platform/audio/sound_recording.h"
+#include "platform/audio/sound_service.h"
+#include "platform/core/context.h"
 #include "platform/core/log.h"
-#include "platform/core/prefs.h"
-#include "platform/present/sound_recording.h"
-#include "platform/present/sound_service.h"
-#include "platform/render/window.h"
+#include "platform/graphics/gl/window.h"
 #include "platform/store/pref_store.h"
+#include "platform/store/prefs.h"
 #include "platform/store/store_backend.h"
 
 namespace hr {

@@ -1,16 +1,16 @@
 #include "platform/app/engine.h"
 
 #include "platform/ads/ads.h"
+#include "platform/audio/sound_bridge.h"
+#include "platform/audio/sound_service.h"
 #include "platform/core/content.h"
 #include "platform/core/context.h"
-#include "platform/core/prefs.h"
 #include "platform/core/random.h"
+#include "platform/graphics/screen.h"
 #include "platform/input/back.h"
 #include "platform/input/input_system.h"
-#include "platform/present/sound_service.h"
-#include "platform/sound/sound_bridge.h"
+#include "platform/store/prefs.h"
 #include "platform/ui/immediate.h"
-#include "platform/view/screen.h"
 
 namespace hr {
 

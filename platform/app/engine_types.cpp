@@ -1,10 +1,10 @@
 #include "platform/app/engine_types.h"
 
 #include "platform/anim/anim_types.h"
+#include "platform/audio/audio_types.h"
+#include "platform/graphics/graphics_types.h"
 #include "platform/physics/physics_types.h"
-#include "platform/sound/audio_types.h"
 #include "platform/ui/ui_types.h"
-#include "platform/view/graphics_types.h"
 
 namespace hr {
 

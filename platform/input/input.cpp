@@ -4,11 +4,11 @@
 #include <set>
 #include <utility>
 
-#include "platform/core/time.h"
 #include "platform/core/context.h"
+#include "platform/core/time.h"
+#include "platform/graphics/screen.h"
 #include "platform/input/back.h"
 #include "platform/input/input_system.h"
-#include "platform/view/screen.h"
 
 namespace hr {
 namespace input {

@@ -4,12 +4,12 @@
 #include <memory>
 
 #include "platform/core/world.h"
+#include "platform/graphics/screen.h"
 #include "platform/input/input.h"
 #include "platform/input/input_system.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/placement.h"
 #include "platform/ui/ui.h"
-#include "platform/view/screen.h"
 
 namespace hr::ui {
 

@@ -2,14 +2,14 @@
 
 #include <memory>
 
+#include "platform/audio/audio_source.h"
+#include "platform/audio/sound_bridge.h"
 #include "platform/core/content.h"
 #include "platform/core/context.h"
 #include "platform/core/json_codecs.h"
 #include "platform/core/world.h"
+#include "platform/graphics/screen.h"
 #include "platform/input/input.h"
-#include "platform/sound/audio_source.h"
-#include "platform/sound/sound_bridge.h"
-#include "platform/view/screen.h"
 
 namespace hr::imgui {
 

@@ -5,13 +5,13 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/audio/audio_source.h"
+#include "platform/audio/sound_bridge.h"
 #include "platform/core/component_list.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
-#include "platform/sound/audio_source.h"
-#include "platform/sound/sound_bridge.h"
-#include "platform/view/camera.h"
-#include "platform/view/screen.h"
+#include "platform/graphics/camera.h"
+#include "platform/graphics/screen.h"
 
 namespace hr {
 

@@ -19,14 +19,14 @@
 #include "platform/app/runner.h"
 #include "platform/app/script.h"
 #include "platform/core/log.h"
-#include "platform/core/prefs.h"
+#include "platform/graphics/camera.h"
+#include "platform/graphics/screen.h"
 #include "platform/physics/raycast.h"
 #include "platform/store/pref_store.h"
+#include "platform/store/prefs.h"
 #include "platform/store/store_backend.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/ui.h"
-#include "platform/view/camera.h"
-#include "platform/view/screen.h"
 #include "selection/gameManage_charSelect.h"
 
 namespace soak {

@@ -1,7 +1,0 @@
-#include "platform/view/mesh_renderer.h"
-
-#include "platform/core/registry.h"
-
-namespace hr {
-
-} // namespace hr
