@@ -19,8 +19,10 @@ dirs=$(for d in battle weapons selection boot widgets assets app; do [ -d "$d" ]
 if [ -n "$dirs" ]; then
   # Internal to the engine: the GL backend, and headers whose comment says "internal header".
   internal=$(grep -rlE "internal header|never included by public headers" platform | sed 's/[.]/[.]/g' | paste -sd'|' -)
+  # The showcase room (assets/showcase.*) is the renderer's test and benchmark fixture, not
+  # part of the game program: it drives the GL renderer itself.
   report "game code including an engine-internal header" \
-    "$(grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"(platform/graphics/gl/${internal:+|$internal})" $dirs)"
+    "$(grep -rnE --exclude='showcase.*' "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"(platform/graphics/gl/${internal:+|$internal})" $dirs)"
   report "game code including SDL, GL, Bullet or Dear ImGui directly" \
     "$(grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"](SDL|GL/|EGL/|GLES|btBullet|bullet/|LinearMath/|BulletCollision/|BulletDynamics/|imgui)" $dirs)"
 fi

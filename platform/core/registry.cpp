@@ -125,12 +125,4 @@ const TypeInfo* TypeRegistry::find(std::type_index t) const
     return it == byType_.end() ? nullptr : it->second;
 }
 
-std::vector<const TypeInfo*> TypeRegistry::all() const
-{
-    std::vector<const TypeInfo*> out;
-    for (const auto& [n, t] : byName_)
-        out.push_back(t.get());
-    return out;
-}
-
 } // namespace hr

@@ -165,7 +165,6 @@ public:
     void alias(std::string oldName, std::string_view name);
     const TypeInfo* find(std::string_view name) const;
     const TypeInfo* find(std::type_index t) const;
-    std::vector<const TypeInfo*> all() const;
 
 private:
     std::unordered_map<std::string, std::unique_ptr<TypeInfo>> byName_;

@@ -5,12 +5,9 @@
 #pragma once
 #include <glm/glm.hpp>
 
-namespace hr {
+#include "platform/core/ray.h"
 
-struct Ray {
-    glm::vec3 origin{0.0f};
-    glm::vec3 direction{0.0f, 0.0f, 1.0f}; // unit length
-};
+namespace hr {
 
 struct CameraView {
     glm::vec3 position{0.0f};

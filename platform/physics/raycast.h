@@ -5,7 +5,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/entity.h"
-#include "platform/graphics/camera_view.h"
+#include "platform/core/ray.h"
 
 namespace hr {
 
