@@ -1,9 +1,9 @@
 #include "battle/FirstHint.h"
 
 #include "battle/control.h"
-#include "platform/core/prefs.h"
-#include "platform/core/registry.h"
+#include "battle/names.h"
 #include "platform/core/world.h"
+#include "platform/store/prefs.h"
 
 using namespace hr;
 
@@ -15,12 +15,10 @@ void FirstHint::onStart()
 
 void FirstHint::onFrame()
 {
-    Handle<GameObject> gm = findWithTag("gameManage");
+    Handle<GameObject> gm = findWithTag(tags::gameManage);
     auto placement = gm ? gm->get<control>() : Handle<control>();
     if (!placement || !placement->atkObjTemp)
         return;
     Prefs::setInt(doneKey, 1);
     gameObject().setActive(false);
 }
-
-HR_REGISTER(FirstHint) { t.field("doneKey", &FirstHint::doneKey); }

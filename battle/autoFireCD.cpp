@@ -1,7 +1,6 @@
 #include "battle/autoFireCD.h"
 
 #include "battle/gameManage.h"
-#include "platform/core/registry.h"
 #include "platform/core/world.h"
 
 hr::Routine autoFireCD::waitAutoCD()
@@ -11,11 +10,4 @@ hr::Routine autoFireCD::waitAutoCD()
     autoFirePoint->setActive(true);
     gameManage::autoFCurrent = 0; // cleared whoever set it last
     hr::destroy(&gameObject());
-}
-
-HR_REGISTER(autoFireCD)
-{
-    t.field("autoCD", &autoFireCD::autoCD);
-    t.field("autoFirePoint", &autoFireCD::autoFirePoint);
-    t.op("begin", &autoFireCD::begin);
 }

@@ -4,8 +4,8 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
+#include "platform/graphics/screen.h"
 #include "platform/ui/ui.h"
-#include "platform/view/screen.h"
 
 void barFit::fit()
 {
@@ -65,10 +65,4 @@ void barFit::fit()
     const glm::vec3 s(fitScale, fitScale, 1.0f);
     if (bar.localScale() != s)
         bar.setLocalScale(s);
-}
-
-HR_REGISTER(barFit)
-{
-    t.field("rowLength", &barFit::rowLength);
-    t.field("margin", &barFit::margin);
 }

@@ -1,28 +1,12 @@
 #include "battle/control.h"
 
+#include "battle/names.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
 
-namespace hr {
-// The gamepad slot is set by code; content cannot name one, the runner prints its index.
-template <>
-struct Codec<GamepadSlot*> {
-    static void read(GamepadSlot*&, const json&, LoadContext& c) { c.fail("the gamepad slot is set by code"); }
-    static std::string print(GamepadSlot* const& v, const PrintContext&)
-    {
-        auto& pads = GamepadLibrary::instance().gamepads();
-        for (std::size_t i = 0; i < pads.size(); ++i)
-            if (&pads[i] == v)
-                return std::to_string(i);
-        return "none";
-    }
-    static void remap(GamepadSlot*&, const RemapTable&) {}
-};
-} // namespace hr
-
 void control::onStart()
 {
-    cameraObj = hr::findWithTag("MainCamera")->get<hr::Camera>();
+    cameraObj = hr::findWithTag(tags::mainCamera)->get<hr::Camera>();
     gamepad = &hr::GamepadLibrary::instance().gamepads()[0];
 }
 
@@ -59,20 +43,11 @@ const hr::GamepadSlot& control::pad() const
 
 bool control::rayHitsFloor(const glm::vec2& screenPoint, hr::RaycastHit& hit) const
 {
-    return hr::physics::raycast(cameraObj->screenPointToRay(screenPoint), hit) && hit.tag == "groud";
+    return hr::physics::raycast(cameraObj->screenPointToRay(screenPoint), hit) && hit.tag == tags::groud;
 }
 
 void control::releaseHeld()
 {
     if (atkObjTemp)
-        hr::sendMessage(*atkObjTemp, "mouseUp", hr::Arg::ofObject(&gameObject()));
-}
-
-HR_REGISTER(control)
-{
-    t.field("atkObj", &control::atkObj);
-    t.field("objNum", &control::objNum);
-    t.field("atkObjTemp", &control::atkObjTemp);
-    t.field("gamepad", &control::gamepad);
-    t.field("cameraObj", &control::cameraObj);
+        hr::sendMessage(*atkObjTemp, messages::mouseUp, hr::Arg::ofObject(&gameObject()));
 }

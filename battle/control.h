@@ -5,9 +5,9 @@
 #include "platform/core/errors.h"
 #include "platform/core/game_object.h"
 #include "platform/core/types.h"
+#include "platform/graphics/camera.h"
 #include "platform/input/input.h"
 #include "platform/physics/raycast.h"
-#include "platform/view/camera.h"
 
 class control : public hr::Behaviour {
 public:

@@ -4,8 +4,8 @@
 
 #include "battle/screen_plane.h"
 #include "platform/core/registry.h"
+#include "platform/graphics/camera.h"
 #include "platform/ui/ui.h"
-#include "platform/view/camera.h"
 
 void rayBlocker::onEnabled()
 {
@@ -44,10 +44,4 @@ void rayBlocker::fit()
         box.setLocalRotation(glm::quat(1, 0, 0, 0));
         box.setLocalScale(scale);
     }
-}
-
-HR_REGISTER(rayBlocker)
-{
-    t.field("blocker", &rayBlocker::blocker);
-    t.field("distance", &rayBlocker::distance);
 }

@@ -11,9 +11,3 @@ void screenMarker::follow()
     const glm::vec3 local = cameraPlanePoint(cam, r.min + r.size * 0.5f, distance);
     gameObject().setPosition(glm::vec3(cam.gameObject().localToWorld() * glm::vec4(local, 1.0f)));
 }
-
-HR_REGISTER(screenMarker)
-{
-    t.field("target", &screenMarker::target);
-    t.field("distance", &screenMarker::distance);
-}

@@ -4,7 +4,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/game_object.h"
-#include "platform/view/camera.h"
+#include "platform/graphics/camera.h"
 
 inline glm::vec3 cameraPlanePoint(const hr::Camera& cam, const glm::vec2& screenPoint, float distance)
 {

@@ -4,11 +4,10 @@
 #include <cmath>
 
 #include "platform/core/game_object.h"
-#include "platform/core/registry.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
-#include "platform/view/camera.h"
-#include "platform/view/screen.h"
+#include "platform/graphics/camera.h"
+#include "platform/graphics/screen.h"
 #include "weapons/atkTank.h"
 
 namespace {
@@ -75,14 +74,4 @@ void viewFit::apply(bool snap)
         current_ = wanted > current_ ? wanted : current_ + (wanted - current_) * k;
     }
     cam.minHorizontalFov = current_;
-}
-
-HR_REGISTER(viewFit)
-{
-    t.field("tallHorizontalFov", &viewFit::tallHorizontalFov);
-    t.field("maxHorizontalFov", &viewFit::maxHorizontalFov);
-    t.field("tallPitch", &viewFit::tallPitch);
-    t.field("weaponRadius", &viewFit::weaponRadius);
-    t.field("tankRadius", &viewFit::tankRadius);
-    t.field("easing", &viewFit::easing);
 }

@@ -4,6 +4,11 @@
 #include "platform/app/engine.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
+#include "platform/core/json_codecs.h"
+#include "app/game_types.h"
+#include "platform/app/engine_types.h"
+
+void registerBenchCoreTypes(hr::TypeRegistry& r);
 
 namespace {
 
@@ -18,9 +23,6 @@ struct Spinner : hr::Behaviour {
 };
 
 } // namespace
-
-HR_REGISTER(Ticker) {}
-HR_REGISTER(Spinner) { t.field("speed", &Spinner::speed); }
 
 // One frame with 10,000 enabled behaviours on 10,000 objects; reported per hook call.
 static void BM_FrameHookCall(benchmark::State& state)
@@ -66,4 +68,24 @@ static void BM_TemplateCopyAndRemove(benchmark::State& state)
 }
 BENCHMARK(BM_TemplateCopyAndRemove)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    hr::useContentTypes([](hr::TypeRegistry& r) {
+        registerGameTypes(r);
+        registerBenchCoreTypes(r);
+    });
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+void registerBenchCoreTypes(hr::TypeRegistry& r)
+{
+    hr::addType<Ticker>(r, "Ticker");
+    hr::addType<Spinner>(r, "Spinner", [](auto& t) {
+        HR_FIELD(t, speed);
+    });
+}

@@ -7,12 +7,14 @@
 #include <filesystem>
 #include <string>
 
+#include "app/game_types.h"
 #include "platform/ads/ads.h"
 #include "platform/app/engine.h"
+#include "platform/app/engine_types.h"
 #include "platform/core/content.h"
 #include "platform/core/log.h"
-#include "platform/core/prefs.h"
 #include "platform/store/pref_store.h"
+#include "platform/store/prefs.h"
 #include "platform/store/store_backend.h"
 
 namespace {
@@ -117,6 +119,7 @@ BENCHMARK(BM_SelectionToBattle)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {
+    hr::useContentTypes(registerGameTypes);
     hr::log::setSink([](hr::log::Level, std::string_view) {}); // the game's own lines are not figures
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -12,6 +12,8 @@
 #include <random>
 #include <string>
 #include <vector>
+#include "app/game_types.h"
+#include "platform/app/engine_types.h"
 
 namespace {
 
@@ -265,6 +267,7 @@ private:
 
 int main(int argc, char** argv)
 {
+    hr::useContentTypes(registerGameTypes);
     for (int round = 0; round < stepRounds; ++round) {
         benchmark::RegisterBenchmark("BM_StepRawBullet", BM_StepRawBullet)->Unit(benchmark::kMillisecond)->Iterations(3);
         benchmark::RegisterBenchmark("BM_StepPhysicsWorld", BM_StepPhysicsWorld)->Unit(benchmark::kMillisecond)->Iterations(3);

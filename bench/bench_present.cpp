@@ -15,15 +15,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "app/game_types.h"
+#include "assets/game_assets.h"
 #include "platform/app/engine.h"
+#include "platform/app/engine_types.h"
+#include "platform/app/presenter.h"
 #include "platform/core/content.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
-#include "platform/present/presenter.h"
-#include "platform/render/gl.h"
-#include "platform/render/renderer.h"
-#include "platform/render/window.h"
-#include "platform/view/screen.h"
+#include "platform/graphics/gl/gl.h"
+#include "platform/graphics/gl/renderer.h"
+#include "platform/graphics/gl/window.h"
+#include "platform/graphics/screen.h"
 
 using namespace hr;
 using SteadyClock = std::chrono::steady_clock;
@@ -103,6 +106,7 @@ double firstFrameSeconds()
 
 int main(int argc, char** argv)
 {
+    hr::useContentTypes(registerGameTypes);
     const int frames = argc > 1 ? std::atoi(argv[1]) : 30;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     gfx::Window window;
@@ -121,7 +125,7 @@ int main(int argc, char** argv)
     Engine engine(eo);
     World& world = engine.world();
     const auto t0 = SteadyClock::now();
-    present::Presenter presenter(world, *renderer, nullptr);
+    present::Presenter presenter(world, *renderer, nullptr, assets::gameArt());
     const double presenterMs = ms(SteadyClock::now() - t0);
     world.addSystem(&presenter);
     if (!engine.loadScene("game"))

@@ -6,9 +6,12 @@
 #include <cstdio>
 
 #include "bench/reaction_probe.h"
+#include "app/game_types.h"
+#include "platform/app/engine_types.h"
 
 int main()
 {
+    hr::useContentTypes(registerGameTypes);
     hr::log::setSink([](hr::log::Level, std::string_view) {});
     std::printf("%-10s %-11s | %-34s | %-34s | %s\n", "character", "room", "machine gun 2 s (chest aim)",
                 "tank volley (5 shells)", "");

@@ -1,22 +1,25 @@
 // Draws a busy battle frame (2,000 bullets, 300 coins, 20 weapons of several parts each, plus
 // the room, particles and the interface) on SDL's offscreen GL and prints draw calls and
 // frame times. Here GL is Mesa's software rasteriser, so times are far above a phone's GPU.
-#include "platform/render/font.h"
-#include "platform/render/renderer.h"
-#include "platform/render/showcase.h"
-#include "platform/render/window.h"
+#include "assets/showcase.h"
+#include "platform/graphics/font.h"
+#include "platform/graphics/gl/renderer.h"
+#include "platform/graphics/gl/window.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
+#include "app/game_types.h"
+#include "platform/app/engine_types.h"
 
 using namespace hr::gfx;
 using Clock = std::chrono::steady_clock;
 
 int main(int argc, char** argv)
 {
+    hr::useContentTypes(registerGameTypes);
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     int width = argc > 1 ? std::atoi(argv[1]) : 1280, height = argc > 2 ? std::atoi(argv[2]) : 720;
     int frames = argc > 3 ? std::atoi(argv[3]) : 30;
@@ -39,7 +42,7 @@ int main(int argc, char** argv)
     DrawList list;
     Canvas canvas(atlas, font.get());
     glm::ivec2 size = window.drawableSize();
-    Camera camera = show.camera(size.x, size.y);
+    hr::CameraView camera = show.camera(size.x, size.y);
     Light light = show.light();
 
     auto median = [](std::vector<double> v) {
@@ -58,7 +61,7 @@ int main(int argc, char** argv)
             show.buildScene(list, counts);
             show.buildInterface(canvas, size.x, size.y);
             auto t1 = Clock::now();
-            renderer->beginFrame(size.x, size.y, Showcase::backgroundColour);
+            renderer->beginFrame(size.x, size.y, Showcase::backgroundColor);
             renderer->drawScene(camera, list, light);
             renderer->drawCanvas(canvas);
             renderer->endFrame();

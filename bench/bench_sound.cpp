@@ -16,17 +16,19 @@
 #include "platform/app/engine.h"
 #include "platform/app/runner.h"
 #include "platform/app/script.h"
+#include "platform/audio/sound_bridge.h"
+#include "platform/audio/sound_service.h"
 #include "platform/core/content.h"
 #include "platform/core/log.h"
-#include "platform/core/prefs.h"
-#include "platform/present/sound_service.h"
-#include "platform/sound/sound_bridge.h"
+#include "platform/store/prefs.h"
 #include <string>
 
-#include "platform/audio/clips.h"
+#include "app/game_types.h"
+#include "assets/clips.h"
+#include "platform/app/engine_types.h"
 #include "platform/audio/mixer.h"
-#include "platform/present/sound_levels.h"
-#include "platform/present/sound_recording.h"
+#include "platform/audio/sound_levels.h"
+#include "platform/audio/sound_recording.h"
 
 namespace {
 
@@ -60,7 +62,7 @@ present::Levels battle(const std::set<std::string>& keep)
     log::setSink([](log::Level, std::string_view) {});
     audio::MixerOptions o;
     o.offline = true;
-    present::SoundService service(o);
+    present::SoundService service(o, assets::gameClips());
     Only only(soundBridge(), keep);
     setSoundBridge(&only);
     present::Levels l;
@@ -91,14 +93,16 @@ present::Levels battle(const std::set<std::string>& keep)
 
 int main(int argc, char** argv)
 {
+    hr::useContentTypes(registerGameTypes);
     const std::string dir = argc > 1 ? argv[1] : "";
     const auto volumes = present::quietestVolumes(std::string(HITROOM_SOURCE_DIR) + "/content");
     audio::Mixer mixer;
     audio::MixerOptions o;
     o.offline = true;
     mixer.open(o);
+    mixer.addClips(assets::gameClips());
     std::printf("%-22s %7s %7s %9s %9s\n", "clip", "ms", "volume", "peak dB", "RMS dB");
-    for (std::string_view path : audio::clips::all) {
+    for (std::string_view path : assets::clips::all) {
         const auto it = volumes.find(std::string(path));
         const float volume = it == volumes.end() ? 1.0f : it->second;
         const std::vector<float> s = present::renderAlone(mixer, path, volume);
@@ -113,7 +117,7 @@ int main(int argc, char** argv)
     // What the device's thread spends: every voice busy with a looping clip, ten seconds mixed.
     mixer.stopAll();
     for (int i = 0; i < mixer.channels(); ++i)
-        mixer.play(mixer.find(audio::clips::all[static_cast<std::size_t>(i) % audio::clips::all.size()]), 0.5f, -1);
+        mixer.play(mixer.find(assets::clips::all[static_cast<std::size_t>(i) % assets::clips::all.size()]), 0.5f, -1);
     std::vector<float> block(1024);
     const int blocks = 10 * mixer.rate() / 1024;
     const auto t0 = std::chrono::steady_clock::now();
@@ -123,7 +127,7 @@ int main(int argc, char** argv)
     mixer.stopAll();
 
     // Each family's share of the busy battle: the level with only its clips heard.
-    namespace c = audio::clips;
+    namespace c = assets::clips;
     auto names = [](std::initializer_list<std::string_view> l) {
         std::set<std::string> out;
         for (auto v : l)

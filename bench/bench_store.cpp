@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include "app/game_types.h"
+#include "platform/app/engine_types.h"
 
 namespace {
 
@@ -92,4 +94,13 @@ BENCHMARK(BM_GetInt);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    hr::useContentTypes(registerGameTypes);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -29,6 +29,8 @@
 #include "platform/physics/joint.h"
 #include "platform/physics/physics_system.h"
 #include "platform/physics/rigidbody.h"
+#include "app/game_types.h"
+#include "platform/app/engine_types.h"
 
 namespace {
 
@@ -603,6 +605,7 @@ void printRun(const char* who, const Result& r, const Summary& s)
 
 int main(int argc, char** argv)
 {
+    hr::useContentTypes(registerGameTypes);
     const int n = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
     const int frames = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3000;
     const unsigned seed = argc > 3 ? unsigned(std::strtoul(argv[3], nullptr, 10)) : 12345u;

@@ -8,6 +8,8 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/ui.h"
+#include "app/game_types.h"
+#include "platform/app/engine_types.h"
 
 namespace {
 
@@ -85,4 +87,13 @@ static void BM_FrameWithPointer(benchmark::State& state)
 }
 BENCHMARK(BM_FrameWithPointer)->Arg(20)->Arg(100)->Arg(500);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    hr::useContentTypes(registerGameTypes);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

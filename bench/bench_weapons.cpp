@@ -19,6 +19,11 @@
 #include "platform/physics/rigidbody.h"
 #include "weapons/cameraJump.h"
 #include "weapons/gun.h"
+#include "platform/core/json_codecs.h"
+#include "app/game_types.h"
+#include "platform/app/engine_types.h"
+
+void registerBenchWeaponsTypes(hr::TypeRegistry& r);
 
 namespace {
 
@@ -49,10 +54,12 @@ hr::GameObject* build(hr::World& w, const std::string& name, glm::vec3 at, F&& s
 
 } // namespace
 
-HR_REGISTER(BenchPurse) { t.op("coinAdd", &BenchPurse::coinAdd); }
-
 int main(int argc, char** argv)
 {
+    hr::useContentTypes([](hr::TypeRegistry& r) {
+        registerGameTypes(r);
+        registerBenchWeaponsTypes(r);
+    });
     // bench_weapons [seconds] [--no-coins] [--no-casings] [--casings-apart]: shorter runs and parts left out, to see
     // what each part of the load costs.
     double gameSeconds = 60;
@@ -179,4 +186,11 @@ int main(int argc, char** argv)
     std::printf("  paid hits %lld (%.1f per second), coins %lld\n", purse->hits, double(purse->hits) / gameSeconds,
                 purse->coins);
     return 0;
+}
+
+void registerBenchWeaponsTypes(hr::TypeRegistry& r)
+{
+    hr::addType<BenchPurse>(r, "BenchPurse", [](auto& t) {
+        HR_OP(t, coinAdd);
+    });
 }

@@ -18,11 +18,3 @@ void LoadingSimulation::onFixedStep()
         closeWindowAfterLoading->setActive(false);
     }
 }
-
-HR_REGISTER(LoadingSimulation)
-{
-    t.field("openWindowAfterLoading", &LoadingSimulation::openWindowAfterLoading);
-    t.field("closeWindowAfterLoading", &LoadingSimulation::closeWindowAfterLoading);
-    t.field("loadingSpeed", &LoadingSimulation::loadingSpeed);
-    t.field("sliderComp", &LoadingSimulation::sliderComp);
-}

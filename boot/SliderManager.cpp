@@ -12,10 +12,3 @@ void SliderManager::SliderValueChange(hr::Handle<hr::Text> textComponent)
     const double v = sliderComp->value;
     textComponent->setText(noDecimals ? numberFormat::N0(v, culture) : numberFormat::F1(v, culture));
 }
-
-HR_REGISTER(SliderManager)
-{
-    t.field("sliderComp", &SliderManager::sliderComp);
-    t.field("noDecimals", &SliderManager::noDecimals);
-    t.op("SliderValueChange", &SliderManager::SliderValueChange);
-}

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "app/game_types.h"
 #include "platform/app/engine.h"
+#include "platform/app/engine_types.h"
 #include "platform/core/content.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
@@ -13,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static bool quiet = [] {
         hr::log::setSink([](hr::log::Level, std::string_view) {});
+        hr::useContentTypes(registerGameTypes);
         return true;
     }();
     (void)quiet;

@@ -38,10 +38,3 @@ hr::Routine AnimationHandler::AnimationPoliceMan()
     co_await hr::seconds(3);
     startRoutine(AnimationPoliceMan());
 }
-
-HR_REGISTER(AnimationHandler)
-{
-    t.field("animatorRef", &AnimationHandler::animatorRef);
-    t.field("animationStates", &AnimationHandler::animationStates);
-    t.field("isItPoliceman", &AnimationHandler::isItPoliceman);
-}

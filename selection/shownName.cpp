@@ -19,13 +19,3 @@ void shownName::onLateFrame()
     if (roomName)
         roomName->setText(nameAt(roomNames, shop->currentBg));
 }
-
-HR_REGISTER(shownName)
-{
-    t.field("shop", &shownName::shop);
-    t.field("itemName", &shownName::itemName);
-    t.field("roomName", &shownName::roomName);
-    t.field("partNames", &shownName::partNames);
-    t.field("characterNames", &shownName::characterNames);
-    t.field("roomNames", &shownName::roomNames);
-}

@@ -1,17 +1,17 @@
 #include "weapons/atkTank.h"
 
-#include "platform/core/registry.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/device/vibration.h"
 #include "weapons/bullet.h"
 #include "weapons/cameraJump.h"
+#include "weapons/names.h"
 
 using namespace hr;
 
 void atkTank::onStart()
 {
-    for (const Handle<GameObject>& p : findAllWithTag("playerPoint"))
+    for (const Handle<GameObject>& p : findAllWithTag(tags::playerPoint))
         if (p->name == "playerPoint (1)") {
             playerPoint = p;
             break;
@@ -52,30 +52,11 @@ void atkTank::fire()
         b->forceCount = forceCount;
         b->scoreAtk = scoreAtk;
     }
-    findWithTag("MainCamera")->get<cameraJump>()->camera_jump();
+    findWithTag(tags::mainCamera)->get<cameraJump>()->camera_jump();
     device::vibrate();
     ++atkNum;
     if (atkNum == atkNumMax) {
         stopDO = false;
         speed = -speed;
     }
-}
-
-HR_REGISTER(atkTank)
-{
-    t.field("speed", &atkTank::speed);
-    t.field("posXstop", &atkTank::posXstop);
-    t.field("atkCD", &atkTank::atkCD);
-    t.field("firePoint", &atkTank::firePoint);
-    t.field("forceCount", &atkTank::forceCount);
-    t.field("scoreAtk", &atkTank::scoreAtk);
-    t.field("fxFire", &atkTank::fxFire);
-    t.field("bullet", &atkTank::bullet);
-    t.field("atkNumMax", &atkTank::atkNumMax);
-    t.field("atkNum", &atkTank::atkNum);
-    t.field("timeTemp", &atkTank::timeTemp);
-    t.field("stopDO", &atkTank::stopDO);
-    t.field("playerPoint", &atkTank::playerPoint);
-    t.field("tankHead", &atkTank::tankHead);
-    t.field("posXbegin", &atkTank::posXbegin);
 }

@@ -1,20 +1,18 @@
 #include "weapons/atkTankGun.h"
 
 #include "platform/core/content.h"
-#include "platform/core/registry.h"
 #include "platform/core/world.h"
+#include "weapons/names.h"
 
 using namespace hr;
 
 void atkTankGun::onStart()
 {
-    if (findWithTag("atkTank"))
+    if (findWithTag(tags::atkTank))
         return;
-    const Handle<GameObject> point = findWithTag("tankPoint");
+    const Handle<GameObject> point = findWithTag(tags::tankPoint);
     const Handle<GameObject> tank(content::loadTemplate("atkTank"));
     instantiate(*tank, point->position(), point->rotation());
 }
 
 void atkTankGun::mouseUp() { destroy(&gameObject()); }
-
-HR_REGISTER(atkTankGun) { t.op("mouseUp", &atkTankGun::mouseUp); }

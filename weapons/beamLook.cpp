@@ -4,8 +4,8 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
+#include "platform/graphics/mesh_renderer.h"
 #include "platform/physics/raycast.h"
-#include "platform/view/mesh_renderer.h"
 
 void beamLook::fit()
 {
@@ -25,5 +25,3 @@ void beamLook::fit()
     look->size.z = length / along;
     look->offset.z = look->size.z * 0.5f;
 }
-
-HR_REGISTER(beamLook) {}

@@ -1,8 +1,8 @@
 #include "weapons/bullet.h"
 
-#include "platform/core/registry.h"
 #include "platform/core/world.h"
 #include "platform/physics/rigidbody.h"
+#include "weapons/names.h"
 #include "weapons/payCoins.h"
 
 using namespace hr;
@@ -17,7 +17,7 @@ void bullet::onCollisionBegan(const Collision& c)
 {
     if (hitDO)
         return;
-    if (c.otherTag != "body")
+    if (c.otherTag != tags::body)
         return; // bounces on; the 5 s limit removes it
     payCoins(scoreAtk, c.other.get(), gameObject().position());
     gameObject().get<Collider>()->setEnabled(false);
@@ -26,12 +26,4 @@ void bullet::onCollisionBegan(const Collision& c)
     destroy(&gameObject());
     // Contacts already reported for this step must not pay again.
     hitDO = true;
-}
-
-HR_REGISTER(bullet)
-{
-    t.field("forceCount", &bullet::forceCount);
-    t.field("scoreAtk", &bullet::scoreAtk);
-    t.field("fxHit", &bullet::fxHit);
-    t.field("hitDO", &bullet::hitDO);
 }

@@ -1,9 +1,9 @@
 #include "weapons/bullet_fire.h"
 
-#include "platform/core/registry.h"
 #include "platform/core/world.h"
 #include "platform/physics/rigidbody.h"
 #include "weapons/knockBack.h"
+#include "weapons/names.h"
 #include "weapons/payCoins.h"
 
 using namespace hr;
@@ -12,17 +12,11 @@ void bullet_fire::onTriggerEntered(const TriggerContact& t)
 {
     if (hitDO)
         return;
-    if (t.otherTag == "body") {
+    if (t.otherTag == tags::body) {
         payCoins(scoreAtk, t.other.get(), gameObject().position());
         gameObject().get<Collider>()->setEnabled(false);
         knockBack(t);
         hitDO = true;
     }
     destroy(&gameObject(), 2.0);
-}
-
-HR_REGISTER(bullet_fire)
-{
-    t.field("scoreAtk", &bullet_fire::scoreAtk);
-    t.field("hitDO", &bullet_fire::hitDO);
 }

@@ -1,9 +1,9 @@
 #include "weapons/bullet_light.h"
 
-#include "platform/core/registry.h"
 #include "platform/core/world.h"
 #include "platform/physics/rigidbody.h"
 #include "weapons/knockBack.h"
+#include "weapons/names.h"
 #include "weapons/payCoins.h"
 
 using namespace hr;
@@ -24,7 +24,7 @@ void bullet_light::onTriggerEntered(const TriggerContact& t)
 {
     if (hitDO)
         return;
-    if (t.otherTag == "body") {
+    if (t.otherTag == tags::body) {
         payCoins(scoreAtk, t.other.get(), gameObject().child("hitPoint")->position());
         scaleOverDO = true;
         gameObject().get<Collider>()->setEnabled(false);
@@ -33,13 +33,4 @@ void bullet_light::onTriggerEntered(const TriggerContact& t)
     }
     instantiate(fxHit, gameObject().child("hitPoint")->position(), glm::quat(1, 0, 0, 0));
     destroy(&gameObject(), 0.05);
-}
-
-HR_REGISTER(bullet_light)
-{
-    t.field("scaleSpeed", &bullet_light::scaleSpeed);
-    t.field("scaleOverDO", &bullet_light::scaleOverDO);
-    t.field("scoreAtk", &bullet_light::scoreAtk);
-    t.field("fxHit", &bullet_light::fxHit);
-    t.field("hitDO", &bullet_light::hitDO);
 }

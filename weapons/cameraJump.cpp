@@ -39,14 +39,3 @@ Routine cameraJump::waitJumpLength()
     cameraJumpDO = false;
     gameObject().setLocalPosition(positionTemp);
 }
-
-HR_REGISTER(cameraJump)
-{
-    t.field("jumpCD", &cameraJump::jumpCD);
-    t.field("jumpDO", &cameraJump::jumpDO);
-    t.field("jumpLength", &cameraJump::jumpLength);
-    t.field("cameraJumpDO", &cameraJump::cameraJumpDO);
-    t.field("positionTemp", &cameraJump::positionTemp);
-    t.field("strength", &cameraJump::strength);
-    t.op("camera_jump", &cameraJump::camera_jump);
-}

@@ -1,15 +1,15 @@
 #include "weapons/coinMove.h"
 
 #include "platform/core/random.h"
-#include "platform/core/registry.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
+#include "weapons/names.h"
 
 using namespace hr;
 
 void coinMove::onStart()
 {
-    coinPoint = findWithTag("coinPoint");
+    coinPoint = findWithTag(tags::coinPoint);
     // Drawn one by one: x, then y, then z.
     const int rx = hr::random().range(0, 360);
     const int ry = hr::random().range(0, 360);
@@ -27,10 +27,4 @@ void coinMove::onFixedStep()
     self.setRotation(slerpClamped(self.rotation(), toward, 7.0f * h));
     self.translate(glm::vec3(0, 0, 5.0f * h), Space::self);
     coinObj->rotate(glm::vec3(0, 1, 0), 1500.0f * h, Space::self);
-}
-
-HR_REGISTER(coinMove)
-{
-    t.field("coinObj", &coinMove::coinObj);
-    t.field("coinPoint", &coinMove::coinPoint);
 }

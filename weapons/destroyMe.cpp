@@ -1,6 +1,5 @@
 #include "weapons/destroyMe.h"
 
-#include "platform/core/registry.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 
@@ -9,10 +8,4 @@ void destroyMe::onFrame()
     timer += static_cast<float>(hr::Time::delta());
     if (timer >= deathtimer)
         hr::destroy(&gameObject());
-}
-
-HR_REGISTER(destroyMe)
-{
-    t.field("timer", &destroyMe::timer);
-    t.field("deathtimer", &destroyMe::deathtimer);
 }

@@ -1,9 +1,8 @@
 #include "weapons/flameLick.h"
 
 #include "platform/core/game_object.h"
-#include "platform/core/registry.h"
 #include "platform/core/world.h"
-#include "platform/fx/particle_system.h"
+#include "platform/graphics/particle_system.h"
 #include "weapons/bullet_fire.h"
 
 void flameLick::onFixedStep()
@@ -19,5 +18,3 @@ void flameLick::onFixedStep()
     if (fxLick)
         hr::instantiate(fxLick, gameObject().position(), glm::quat(1, 0, 0, 0));
 }
-
-HR_REGISTER(flameLick) { t.field("fxLick", &flameLick::fxLick); }

@@ -2,19 +2,19 @@
 
 #include "platform/core/log.h"
 #include "platform/core/random.h"
-#include "platform/core/registry.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/physics/rigidbody.h"
 #include "weapons/bullet.h"
 #include "weapons/bullet_fire.h"
 #include "weapons/bullet_light.h"
+#include "weapons/names.h"
 
 using namespace hr;
 
 void gun::onStart()
 {
-    playerPoint = findAllWithTag("playerPoint");
+    playerPoint = findAllWithTag(tags::playerPoint);
     std::string names = "[";
     for (int i = 0; i < playerPoint.count(); ++i)
         names += (i ? ", " : "") + playerPoint[i]->name;
@@ -64,23 +64,4 @@ void gun::mouseUp()
     gameObject().get<Rigidbody>()->setKinematic(false);
     overDO = true;
     destroy(&gameObject(), 5.0);
-}
-
-HR_REGISTER(gun)
-{
-    t.field("atkCD", &gun::atkCD);
-    t.field("bullet", &gun::bullet);
-    t.field("firePoint", &gun::firePoint);
-    t.field("forceCount", &gun::forceCount);
-    t.field("piancha", &gun::piancha);
-    t.field("scoreAtk", &gun::scoreAtk);
-    t.field("fxFire", &gun::fxFire);
-    t.field("timeTemp", &gun::timeTemp);
-    t.field("overDO", &gun::overDO);
-    t.field("playerPoint", &gun::playerPoint);
-    t.field("playerPointNum", &gun::playerPointNum);
-    t.field("gunCasingPrefab", &gun::gunCasingPrefab);
-    t.field("gunCasingPositionRef", &gun::gunCasingPositionRef);
-    t.field("gunHasCasing", &gun::gunHasCasing);
-    t.op("mouseUp", &gun::mouseUp);
 }

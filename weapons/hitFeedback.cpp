@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/core/registry.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
+#include "platform/graphics/camera.h"
 #include "platform/ui/ui.h"
-#include "platform/view/camera.h"
+#include "weapons/names.h"
 
 using namespace hr;
 
@@ -17,7 +17,7 @@ Color mix(const Color& a, const Color& b, float t) { return Color(glm::mix(glm::
 
 void hitFeedback::report(GameObject* part, const glm::vec3& point, int coins)
 {
-    const Handle<GameObject> manager = findWithTag("gameManage");
+    const Handle<GameObject> manager = findWithTag(tags::gameManage);
     if (!manager)
         return;
     if (hitFeedback* fb = manager->getPtr<hitFeedback>(); fb && fb->isActiveAndEnabled())
@@ -61,7 +61,7 @@ void hitFeedback::flash(GameObject& part)
                 flashes_.push_back({Handle<MeshRenderer>(r), r->color, 0.0f});
         }
         for (GameObject* child : o->children())
-            if (child->tag != "body")
+            if (child->tag != tags::body)
                 todo.push_back(child);
     }
 }
@@ -108,15 +108,4 @@ void hitFeedback::onLateFrame()
         f.renderer->color = t >= 1.0f ? f.original : mix(f.original, flashColor, flashAmount * (1.0f - t));
     }
     std::erase_if(flashes_, [&](const Flash& f) { return f.age >= flashTime || !f.renderer; });
-}
-
-HR_REGISTER(hitFeedback)
-{
-    t.field("label", &hitFeedback::label);
-    t.field("labelLife", &hitFeedback::labelLife);
-    t.field("rise", &hitFeedback::rise);
-    t.field("maxLabels", &hitFeedback::maxLabels);
-    t.field("flashTime", &hitFeedback::flashTime);
-    t.field("flashAmount", &hitFeedback::flashAmount);
-    t.field("flashColor", &hitFeedback::flashColor);
 }

@@ -10,7 +10,7 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/game_object.h"
 #include "platform/core/types.h"
-#include "platform/view/mesh_renderer.h"
+#include "platform/graphics/mesh_renderer.h"
 
 class hitFeedback : public hr::Behaviour {
 public:

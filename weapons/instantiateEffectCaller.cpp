@@ -5,14 +5,6 @@
 
 using namespace hr;
 
-void describe(RecordBuilder<chainEffect>& r)
-{
-    r.field("isPlayed", &chainEffect::isPlayed);
-    r.field("activateTimer", &chainEffect::activateTimer);
-    r.field("Effect", &chainEffect::Effect);
-    r.field("effectLocator", &chainEffect::effectLocator);
-}
-
 void instantiateEffectCaller::onFrame()
 {
     timer += static_cast<float>(Time::delta());
@@ -39,13 +31,4 @@ void instantiateEffectCaller::ResetTimers()
     for (chainEffect& e : chainEffectList)
         e.isPlayed = false;
     timer = 0;
-}
-
-HR_REGISTER(instantiateEffectCaller)
-{
-    t.field("fired", &instantiateEffectCaller::fired);
-    t.field("timer", &instantiateEffectCaller::timer);
-    t.field("timeLimit", &instantiateEffectCaller::timeLimit);
-    t.field("chainEffectList", &instantiateEffectCaller::chainEffectList);
-    t.op("ResetTimers", &instantiateEffectCaller::ResetTimers);
 }

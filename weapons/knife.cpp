@@ -1,16 +1,16 @@
 #include "weapons/knife.h"
 
 #include "platform/core/random.h"
-#include "platform/core/registry.h"
 #include "platform/core/world.h"
 #include "platform/physics/rigidbody.h"
+#include "weapons/names.h"
 #include "weapons/payCoins.h"
 
 using namespace hr;
 
 void knife::onStart()
 {
-    playerPoint = findAllWithTag("playerPoint");
+    playerPoint = findAllWithTag(tags::playerPoint);
     playerPointNum = hr::random().range(0, playerPoint.count());
 }
 
@@ -35,7 +35,7 @@ void knife::onCollisionBegan(const Collision& c)
 {
     if (hitDO)
         return;
-    if (c.otherTag == "body") {
+    if (c.otherTag == tags::body) {
         gameObject().get<Collider>()->setEnabled(false);
         gameObject().removeComponent(*gameObject().get<Rigidbody>());
         payCoins(scoreAtk, c.other.get(), c.contacts.empty() ? gameObject().position() : c.contacts.front().point);
@@ -45,16 +45,4 @@ void knife::onCollisionBegan(const Collision& c)
     instantiate(fxHit, c.contacts.at(0).point, glm::quat(1, 0, 0, 0));
     // The earliest request wins: the knife goes 5 s after its first contact.
     destroy(&gameObject(), 5.0);
-}
-
-HR_REGISTER(knife)
-{
-    t.field("forceCount", &knife::forceCount);
-    t.field("scoreAtk", &knife::scoreAtk);
-    t.field("playerPoint", &knife::playerPoint);
-    t.field("playerPointNum", &knife::playerPointNum);
-    t.field("mouseUpDO", &knife::mouseUpDO);
-    t.field("fxHit", &knife::fxHit);
-    t.field("hitDO", &knife::hitDO);
-    t.op("mouseUp", &knife::mouseUp);
 }

@@ -10,5 +10,3 @@ void muzzleAim::onFixedStep()
         return;
     gameObject().lookAt(g->playerPoint[g->playerPointNum]->position());
 }
-
-HR_REGISTER(muzzleAim) { t.field("turret", &muzzleAim::turret); }

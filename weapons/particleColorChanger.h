@@ -6,7 +6,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/registry.h"
 #include "platform/core/types.h"
-#include "platform/fx/particle_system.h"
+#include "platform/graphics/particle_system.h"
 
 // One recolouring entry: a gradient and the systems that take it.
 struct colorChange {

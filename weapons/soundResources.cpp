@@ -1,10 +1,10 @@
 #include "weapons/soundResources.h"
 
+#include "platform/audio/audio_source.h"
 #include "platform/core/content.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
-#include "platform/sound/audio_source.h"
 
 using namespace hr;
 
@@ -25,11 +25,4 @@ void soundResources::PlayAudioClip()
     AudioSource& s = source ? *source : gameObject().add<AudioSource>();
     s.clip = clip;
     s.play();
-}
-
-HR_REGISTER(soundResources)
-{
-    t.field("clip", &soundResources::clip);
-    t.op("play", &soundResources::play);
-    t.op("PlayAudioClip", &soundResources::PlayAudioClip);
 }

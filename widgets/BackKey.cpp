@@ -1,6 +1,5 @@
 #include "widgets/BackKey.h"
 
-#include "platform/core/registry.h"
 #include "platform/core/world.h"
 #include "platform/input/back.h"
 
@@ -37,10 +36,3 @@ bool BackKey::back()
 }
 
 void BackKey::AskQuit() { input::askQuit(); }
-
-HR_REGISTER(BackKey)
-{
-    t.field("panels", &BackKey::panels);
-    t.field("onBack", &BackKey::onBack);
-    t.op("AskQuit", &BackKey::AskQuit);
-}

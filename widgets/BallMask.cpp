@@ -20,13 +20,3 @@ void BallMask::onLateFrame()
     ballFillTopPosition = glm::vec3(x, ballFill * kFullHeight, 0.0f);
     ballFillTopTransform->gameObject().setLocalPosition(ballFillTopPosition);
 }
-
-HR_REGISTER(BallMask)
-{
-    t.field("mask", &BallMask::mask);
-    t.field("fillEnding", &BallMask::fillEnding);
-    t.field("ballFillTopTransform", &BallMask::ballFillTopTransform);
-    t.field("ballFill", &BallMask::ballFill);
-    t.field("ballFillTopPosition", &BallMask::ballFillTopPosition);
-    t.field("ballFillX", &BallMask::ballFillX);
-}

@@ -1,10 +1,9 @@
 #include "widgets/Celebration.h"
 
 #include "platform/core/game_object.h"
-#include "platform/core/registry.h"
 #include "platform/core/world.h"
-#include "platform/view/camera.h"
-#include "platform/view/screen.h"
+#include "platform/graphics/camera.h"
+#include "platform/graphics/screen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,13 +30,4 @@ void Celebration::onEnabled()
 {
     if (playOnEnable)
         Celebrate();
-}
-
-HR_REGISTER(Celebration)
-{
-    t.field("effect", &Celebration::effect);
-    t.field("distance", &Celebration::distance);
-    t.field("below", &Celebration::below);
-    t.field("playOnEnable", &Celebration::playOnEnable);
-    t.op("Celebrate", &Celebration::Celebrate);
 }

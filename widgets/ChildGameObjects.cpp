@@ -18,10 +18,3 @@ void ChildGameObjects::CloseAllChildren()
 }
 
 void ChildGameObjects::ToggleCurrentGameObject(Handle<GameObject> go) { go->setActive(!go->activeSelf()); }
-
-HR_REGISTER(ChildGameObjects)
-{
-    t.field("childrenGO", &ChildGameObjects::childrenGO);
-    t.op("CloseAllChildren", &ChildGameObjects::CloseAllChildren);
-    t.op("ToggleCurrentGameObject", &ChildGameObjects::ToggleCurrentGameObject);
-}

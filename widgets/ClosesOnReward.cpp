@@ -2,7 +2,6 @@
 
 #include "platform/ads/ads.h"
 #include "platform/core/game_object.h"
-#include "platform/core/registry.h"
 #include "platform/core/world.h"
 
 using namespace hr;
@@ -18,5 +17,3 @@ void ClosesOnReward::onEnabled()
 }
 
 void ClosesOnReward::onDisabled() { AdService::instance().removeRewardedCompleted(this); }
-
-HR_REGISTER(ClosesOnReward) {}

@@ -45,11 +45,3 @@ void DragPanel::ClampToWindow()
     pos.y = widgets::clampLowFirst(pos.y, lower.y, upper.y);
     panel.setLocalPosition(pos);
 }
-
-HR_REGISTER(DragPanel)
-{
-    t.field("originalLocalPointerPosition", &DragPanel::originalLocalPointerPosition);
-    t.field("originalPanelLocalPosition", &DragPanel::originalPanelLocalPosition);
-    t.field("panelRectTransform", &DragPanel::panelRectTransform);
-    t.field("parentRectTransform", &DragPanel::parentRectTransform);
-}

@@ -14,5 +14,3 @@ Routine FocusOnEnable::SelectAfterDelay()
     co_await realSeconds(kDelay);
     ui::setSelected(&m_Button->gameObject());
 }
-
-HR_REGISTER(FocusOnEnable) { t.field("m_Button", &FocusOnEnable::m_Button); }

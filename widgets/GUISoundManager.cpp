@@ -19,19 +19,3 @@ void GUISoundManager::PlayAudioClip(ClipRef audioClip)
 void GUISoundManager::PlayButtonUp() { PlayAudioClip(buttonUp); }
 void GUISoundManager::PlayButtonOver() { PlayAudioClip(buttonEnter); }
 void GUISoundManager::PlayButtonDown() { PlayAudioClip(buttonDown); }
-
-HR_REGISTER(GUISoundManager)
-{
-    t.field("GUIAudioSource", &GUISoundManager::GUIAudioSource);
-    t.field("buttonEnter", &GUISoundManager::buttonEnter);
-    t.field("buttonDown", &GUISoundManager::buttonDown);
-    t.field("buttonUp", &GUISoundManager::buttonUp);
-    t.field("sliderEnter", &GUISoundManager::sliderEnter);
-    t.field("sliderDown", &GUISoundManager::sliderDown);
-    t.field("sliderUp", &GUISoundManager::sliderUp);
-    t.field("sliderValueChange", &GUISoundManager::sliderValueChange);
-    t.op("PlayAudioClip", &GUISoundManager::PlayAudioClip);
-    t.op("PlayButtonUp", &GUISoundManager::PlayButtonUp);
-    t.op("PlayButtonOver", &GUISoundManager::PlayButtonOver);
-    t.op("PlayButtonDown", &GUISoundManager::PlayButtonDown);
-}

@@ -1,10 +1,10 @@
 // Plays interface sounds (a button pressed, released, pointed at, or any given clip) through
 // the one audio source of its object: only the latest sound is heard.
 #pragma once
+#include "platform/audio/audio_source.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/registry.h"
 #include "platform/core/types.h"
-#include "platform/sound/audio_source.h"
 
 // A clip passed to an operation by an interface binding: its resource path.
 template <>

@@ -6,9 +6,3 @@
 using namespace hr;
 
 void GUISpriteRotate::onFixedStep() { gameObject().rotate(glm::vec3(0, 0, 1), rotateSpeed, Space::self); }
-
-HR_REGISTER(GUISpriteRotate)
-{
-    t.field("rotateSpeed", &GUISpriteRotate::rotateSpeed);
-    t.field("rotation", &GUISpriteRotate::rotation);
-}

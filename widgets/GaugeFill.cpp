@@ -10,10 +10,3 @@ void GaugeFill::SetValue(float value)
 {
     fill->fillAmount = maxValue > 0 ? std::clamp(value / maxValue, 0.0f, 1.0f) : 0.0f;
 }
-
-HR_REGISTER(GaugeFill)
-{
-    t.field("fill", &GaugeFill::fill);
-    t.field("maxValue", &GaugeFill::maxValue);
-    t.op("SetValue", &GaugeFill::SetValue);
-}

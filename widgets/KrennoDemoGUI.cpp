@@ -1,8 +1,7 @@
 #include "widgets/KrennoDemoGUI.h"
 
-#include "platform/core/registry.h"
 #include "platform/core/world.h"
-#include "platform/view/screen.h"
+#include "platform/graphics/screen.h"
 
 using namespace hr;
 
@@ -60,14 +59,4 @@ void KrennoDemoGUI::show()
     const GameObject& here = gameObject();
     currentInstance = instantiate(Prefabs[currentNomber], here.position(), here.rotation());
     anim = currentInstance->get<Animator>();
-}
-
-HR_REGISTER(KrennoDemoGUI)
-{
-    t.field("Prefabs", &KrennoDemoGUI::Prefabs);
-    t.field("currentNomber", &KrennoDemoGUI::currentNomber);
-    t.field("currentInstance", &KrennoDemoGUI::currentInstance);
-    t.field("guiStyleHeader", &KrennoDemoGUI::guiStyleHeader);
-    t.field("dpiScale", &KrennoDemoGUI::dpiScale);
-    t.field("anim", &KrennoDemoGUI::anim);
 }

@@ -26,12 +26,3 @@ void OwnedBadge::onLateFrame()
     label->color = owned ? badgeTextColor : textColor_;
     label->outline = owned ? Color{0, 0, 0, 0} : outline_;
 }
-
-HR_REGISTER(OwnedBadge)
-{
-    t.field("label", &OwnedBadge::label);
-    t.field("ownedText", &OwnedBadge::ownedText);
-    t.field("badgeSprite", &OwnedBadge::badgeSprite);
-    t.field("badgeColor", &OwnedBadge::badgeColor);
-    t.field("badgeTextColor", &OwnedBadge::badgeTextColor);
-}

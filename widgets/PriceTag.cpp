@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "battle/gameManage.h"
-#include "platform/core/registry.h"
+#include "battle/names.h"
 #include "platform/core/world.h"
 #include "platform/ui/ui.h"
 #include "selection/gameManage_charSelect.h"
@@ -14,7 +14,7 @@ namespace {
 // The live coins of whichever manager the scene has; -1 when there is none.
 int liveCoins()
 {
-    Handle<GameObject> gm = findWithTag("gameManage");
+    Handle<GameObject> gm = findWithTag(tags::gameManage);
     if (!gm)
         return -1;
     if (auto b = gm->get<gameManage>())
@@ -37,10 +37,4 @@ void PriceTag::onLateFrame()
     if (ec != std::errc() || p != t.data() + t.size() || coins < 0)
         return; // not a price (yet): leave the label as the scene has it
     label->color = coins >= price ? affordable : unaffordable;
-}
-
-HR_REGISTER(PriceTag)
-{
-    t.field("affordable", &PriceTag::affordable);
-    t.field("unaffordable", &PriceTag::unaffordable);
 }

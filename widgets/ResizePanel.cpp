@@ -25,12 +25,3 @@ void ResizePanel::onDragged(const PointerEvent& e)
     sizeDelta.y = widgets::clampLowFirst(sizeDelta.y, minSize.y, maxSize.y);
     panelRectTransform->sizeDelta = sizeDelta;
 }
-
-HR_REGISTER(ResizePanel)
-{
-    t.field("minSize", &ResizePanel::minSize);
-    t.field("maxSize", &ResizePanel::maxSize);
-    t.field("panelRectTransform", &ResizePanel::panelRectTransform);
-    t.field("originalLocalPointerPosition", &ResizePanel::originalLocalPointerPosition);
-    t.field("originalSizeDelta", &ResizePanel::originalSizeDelta);
-}

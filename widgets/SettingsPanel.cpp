@@ -37,13 +37,3 @@ void SettingsPanel::refresh()
     if (vibrationCheck)
         vibrationCheck->setActive(vibration);
 }
-
-HR_REGISTER(SettingsPanel)
-{
-    t.field("soundLabel", &SettingsPanel::soundLabel);
-    t.field("soundCheck", &SettingsPanel::soundCheck);
-    t.field("vibrationLabel", &SettingsPanel::vibrationLabel);
-    t.field("vibrationCheck", &SettingsPanel::vibrationCheck);
-    t.op("ToggleSound", &SettingsPanel::ToggleSound);
-    t.op("ToggleVibration", &SettingsPanel::ToggleVibration);
-}

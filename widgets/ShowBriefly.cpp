@@ -13,5 +13,3 @@ Routine ShowBriefly::hideLater()
     co_await seconds(showFor);
     gameObject().setActive(false);
 }
-
-HR_REGISTER(ShowBriefly) { t.field("showFor", &ShowBriefly::showFor); }

@@ -18,13 +18,3 @@ void TabMarker::onLateFrame()
             }
     }
 }
-
-HR_REGISTER(TabMarker)
-{
-    t.field("tabs", &TabMarker::tabs);
-    t.field("pages", &TabMarker::pages);
-    t.field("activeColor", &TabMarker::activeColor);
-    t.field("activeTextColor", &TabMarker::activeTextColor);
-    t.field("idleColor", &TabMarker::idleColor);
-    t.field("idleTextColor", &TabMarker::idleTextColor);
-}

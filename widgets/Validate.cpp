@@ -10,9 +10,3 @@ void Validate::ValidateField()
         [[maybe_unused]] const bool empty = inputFields[i]->text.empty();
     }
 }
-
-HR_REGISTER(Validate)
-{
-    t.field("inputFields", &Validate::inputFields);
-    t.op("ValidateField", &Validate::ValidateField);
-}

@@ -3,7 +3,7 @@
 #include "platform/anim/animator.h"
 #include "platform/core/component_list.h"
 #include "platform/core/world.h"
-#include "platform/fx/particle_system.h"
+#include "platform/graphics/particle_system.h"
 
 namespace hr {
 

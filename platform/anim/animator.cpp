@@ -4,6 +4,7 @@
 
 #include "platform/core/component_list.h"
 #include "platform/core/game_object.h"
+#include "platform/core/json_codecs.h"
 #include "platform/core/world.h"
 
 namespace hr {
@@ -133,14 +134,6 @@ void Animator::evaluate(double dt)
         else if (track.property == "scale")
             target->setLocalScale(v);
     }
-}
-
-HR_REGISTER(Animator)
-{
-    t.field("clips", &Animator::clips);
-    t.field("transitions", &Animator::transitions);
-    t.field("defaultState", &Animator::defaultState);
-    t.field("parameters", &Animator::parameters);
 }
 
 } // namespace hr

@@ -13,12 +13,13 @@
 #include "platform/app/runner.h"
 #include "platform/app/script.h"
 #include "platform/app/window_run.h"
+#include "platform/audio/sound_recording.h"
+#include "platform/audio/sound_service.h"
+#include "platform/core/context.h"
 #include "platform/core/log.h"
-#include "platform/core/prefs.h"
-#include "platform/present/sound_recording.h"
-#include "platform/present/sound_service.h"
-#include "platform/render/window.h"
+#include "platform/graphics/gl/window.h"
 #include "platform/store/pref_store.h"
+#include "platform/store/prefs.h"
 #include "platform/store/store_backend.h"
 
 namespace hr {
@@ -77,7 +78,8 @@ bool canWrite(const std::string& path)
 
 } // namespace
 
-int runApp(const std::vector<std::string>& args)
+int runApp(const std::vector<std::string>& args, const GameAssets& assets,
+           const std::function<void(Engine&)>& gameSystems)
 {
     std::string error;
     std::optional<Options> parsed = parseOptions(args, error);
@@ -86,6 +88,10 @@ int runApp(const std::vector<std::string>& args)
         return 2;
     }
     Options opt = *parsed;
+    // Everything this run keeps (the log's sink, the store, the engine's state) lives here and
+    // goes when the run ends.
+    EngineContext context;
+    ContextScope running(context);
     if (opt.help) {
         std::fputs(usageText().c_str(), stdout);
         return 0;
@@ -184,11 +190,12 @@ int runApp(const std::vector<std::string>& args)
         audio::MixerOptions mo;
         mo.openDevice = opt.headless ? present::headlessWantsAudio() : true;
         mo.offline = !opt.audioOut.empty();
-        present::SoundService sound(mo);
+        present::SoundService sound(mo, assets.clips);
         EngineOptions eo;
         eo.seed = opt.seed;
         eo.width = opt.width;
         eo.height = opt.height;
+        eo.gameSystems = gameSystems;
         Engine engine(eo);
         AdService::instance().reset();
         present::SoundRecorder* recorder = nullptr;
@@ -221,7 +228,7 @@ int runApp(const std::vector<std::string>& args)
                 }
             }
         } else {
-            code = runWindow(engine, opt, commands);
+            code = runWindow(engine, opt, commands, assets.art);
         }
         engine.world().unloadScene();
     }

@@ -6,15 +6,15 @@
 #include <cstdio>
 
 #include "platform/ads/ads.h"
+#include "platform/audio/sound_bridge.h"
 #include "platform/core/log.h"
 #include "platform/core/numbers.h"
-#include "platform/core/prefs.h"
+#include "platform/graphics/camera.h"
+#include "platform/graphics/screen.h"
 #include "platform/input/input_system.h"
-#include "platform/sound/sound_bridge.h"
-#include "platform/ui/ui.h"
+#include "platform/store/prefs.h"
 #include "platform/ui/event_system.h"
-#include "platform/view/camera.h"
-#include "platform/view/screen.h"
+#include "platform/ui/ui.h"
 
 namespace hr {
 namespace {
@@ -321,7 +321,7 @@ void ScriptRunner::execute(const ScriptCommand& c)
                     }
                 if (!comp)
                     scriptError(c, path + " has no " + type);
-                const FieldDesc<Component>* f = t->field(field);
+                const FieldInfo* f = t->field(field);
                 if (!f)
                     scriptError(c, type + " has no field " + field);
                 value = f->print(*comp, pc);

@@ -12,25 +12,25 @@
 #include <SDL.h>
 
 #include "platform/ads/ads.h"
+#include "platform/app/presenter.h"
+#include "platform/app/recorder.h"
 #include "platform/app/runner.h"
+#include "platform/app/scene_guard.h"
+#include "platform/audio/sound_service.h"
 #include "platform/core/log.h"
-#include "platform/core/prefs.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/device/vibration.h"
+#include "platform/graphics/gl/renderer.h"
+#include "platform/graphics/gl/window.h"
+#include "platform/graphics/screen.h"
 #include "platform/input/back.h"
 #include "platform/input/input.h"
 #include "platform/input/input_system.h"
-#include "platform/present/imgui_backend.h"
-#include "platform/present/presenter.h"
-#include "platform/present/recorder.h"
-#include "platform/present/scene_guard.h"
-#include "platform/present/sdl_input.h"
-#include "platform/present/sound_service.h"
-#include "platform/render/imgui_layer.h"
-#include "platform/render/renderer.h"
-#include "platform/render/window.h"
-#include "platform/view/screen.h"
+#include "platform/input/sdl_input.h"
+#include "platform/store/prefs.h"
+#include "platform/ui/imgui/imgui_backend.h"
+#include "platform/ui/imgui/imgui_layer.h"
 
 namespace hr {
 namespace {
@@ -57,8 +57,8 @@ struct WindowClosed {};
 
 class Session {
 public:
-    Session(Engine& engine, const Options& options, bool scripted)
-        : engine_(engine), world_(engine.world()), options_(options), scripted_(scripted)
+    Session(Engine& engine, const Options& options, bool scripted, const present::GameArt& art)
+        : engine_(engine), world_(engine.world()), options_(options), scripted_(scripted), art_(art)
     {
     }
 
@@ -103,7 +103,7 @@ public:
         const glm::ivec2 d = window_.drawableSize();
         VirtualCursor::current().setPosition(glm::vec2(d) * 0.5f);
 
-        presenter_ = std::make_unique<present::Presenter>(world_, *renderer_, imgui_.context() ? &imgui_ : nullptr);
+        presenter_ = std::make_unique<present::Presenter>(world_, *renderer_, imgui_.context() ? &imgui_ : nullptr, art_);
         world_.addSystem(presenter_.get());
         if (imgui_.context()) {
             backend_ = std::make_unique<present::ImGuiBackend>(*presenter_);
@@ -401,6 +401,7 @@ private:
     World& world_;
     const Options& options_;
     bool scripted_;
+    const present::GameArt& art_;
     gfx::Window window_;
     std::unique_ptr<gfx::Renderer> renderer_;
     gfx::ImGuiLayer imgui_;
@@ -419,10 +420,10 @@ private:
 
 } // namespace
 
-int runWindow(Engine& engine, const Options& options, const std::vector<ScriptCommand>& commands)
+int runWindow(Engine& engine, const Options& options, const std::vector<ScriptCommand>& commands, const present::GameArt& art)
 {
     const bool scripted = !options.script.empty();
-    Session session(engine, options, scripted);
+    Session session(engine, options, scripted, art);
     if (!session.open())
         return 4;
     if (!engine.loadScene(options.scene))

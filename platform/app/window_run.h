@@ -3,9 +3,10 @@
 #include <vector>
 
 #include "platform/app/engine.h"
+#include "platform/app/game_art.h"
 #include "platform/app/options.h"
 #include "platform/app/script.h"
 
 namespace hr {
-int runWindow(Engine& engine, const Options& options, const std::vector<ScriptCommand>& commands);
+int runWindow(Engine& engine, const Options& options, const std::vector<ScriptCommand>& commands, const present::GameArt& art);
 } // namespace hr

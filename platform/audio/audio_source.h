@@ -1,39 +1,64 @@
-// A handle that plays one clip at a time: each play starts the clip from its beginning and
-// replaces whatever this source was playing (other sources are untouched).
+// An audio source plays one clip at a time from its start, replacing what it played.
 #pragma once
-#include "platform/audio/mixer.h"
+#include "platform/core/component.h"
+#include "platform/core/errors.h"
+#include "platform/core/types.h"
 
-#include <string_view>
+#include <string>
 
-namespace hr::audio {
+namespace hr {
 
-class AudioSource {
+class AudioSource : public Component {
 public:
-    explicit AudioSource(Mixer& mixer);
-    ~AudioSource();
-    AudioSource(const AudioSource&) = delete;
-    AudioSource& operator=(const AudioSource&) = delete;
-
-    // False, and no clip, when nothing is stored under the path.
-    bool setClip(std::string_view path);
-    void clearClip() { clip_ = -1; }
-    bool hasClip() const { return mixer_.clip(clip_) != nullptr; }
-    std::string_view clipPath() const { return mixer_.path(clip_); }
-
-    // False when there is no clip (silence on a mixer without a device still returns true).
-    bool play();
-    bool play(std::string_view path) { return setClip(path) && play(); }
-    void stop();
-    bool isPlaying() const { return mixer_.playing(channel_, owner_); }
-
-    float volume = 1.0f;
+    ClipRef clip;
+    float volume = 1;
+    bool playOnAwake = false;
     bool loop = false;
+    float pitch = 1;
+    // Also plays each time its object becomes active again (a panel or label being shown).
+    bool playOnEnable = false;
+    // Also plays when its object receives this message (a weapon's "mouseUp", say).
+    std::string playOnMessage;
+    // Also plays when a rewarded advertisement has been watched to the end (while active).
+    bool playOnReward = false;
+    // Sources sharing a group take turns (see SoundGroup); empty: plays at once, always.
+    std::string group;
+    float groupGap = 0;
+    float groupBacklog = 0;
+    List<float> groupPitch;
+
+    AudioSource() = default;
+    // A copy plays nothing of the original's and listens for nothing yet.
+    AudioSource(const AudioSource& o)
+        : Component(o), clip(o.clip), volume(o.volume), playOnAwake(o.playOnAwake), loop(o.loop), pitch(o.pitch),
+          playOnEnable(o.playOnEnable), playOnMessage(o.playOnMessage), playOnReward(o.playOnReward), group(o.group),
+          groupGap(o.groupGap), groupBacklog(o.groupBacklog), groupPitch(o.groupPitch)
+    {
+    }
+
+    void play();
+    void stop();
+    bool isPlaying() const;
+    long long playCount() const { return plays_; }
+
+    void onAttach() override;
+    void onDetach() override;
+    void onActiveInHierarchyChanged(bool active) override;
+    void onMessage(std::string_view operation) override;
 
 private:
-    Mixer& mixer_;
-    ClipId clip_ = -1;
+    long long plays_ = 0;
     int channel_ = -1;
-    std::uint64_t owner_;
+    bool listening_ = false;
 };
 
-} // namespace hr::audio
+namespace audio {
+// A sound clip is stored under this resource path.
+bool clipExists(const std::string& path);
+// The player's sound setting: while muted every source plays silence (and keeps counting its
+// plays), so the game runs the same with sound off.
+void setMuted(bool muted);
+bool muted();
+} // namespace audio
+
+} // namespace hr

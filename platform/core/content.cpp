@@ -5,8 +5,9 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "platform/core/context.h"
 #include "platform/core/log.h"
-#include "platform/core/registry.h"
+#include "platform/core/json_codecs.h"
 #include "platform/core/world.h"
 
 namespace hr::content {
@@ -15,15 +16,14 @@ namespace {
 
 constexpr int kMaxDepth = 64;
 
-std::string& rootDir()
-{
-    static std::string r = [] {
+struct ContentRoot {
+    std::string dir = [] {
         if (const char* e = std::getenv("HITROOM_CONTENT"); e && *e)
             return std::string(e);
         return std::string(HITROOM_SOURCE_DIR) + "/content";
     }();
-    return r;
-}
+};
+std::string& rootDir() { return engineState<ContentRoot>().dir; }
 
 struct TemplateStore {
     std::map<std::string, std::unique_ptr<GameObject>> templates;
@@ -31,17 +31,12 @@ struct TemplateStore {
     std::vector<std::string> loading;          // cycle detection
 };
 
-TemplateStore& store()
-{
-    static TemplateStore s;
-    return s;
-}
+TemplateStore& store() { return engineState<TemplateStore>(); }
 
-nlohmann::json& settings()
-{
-    static nlohmann::json s = nlohmann::json::object();
-    return s;
-}
+struct SceneSettings {
+    nlohmann::json json = nlohmann::json::object();
+};
+nlohmann::json& settings() { return engineState<SceneSettings>().json; }
 
 std::string readFile(const std::string& path, bool& ok)
 {
@@ -185,10 +180,10 @@ private:
                 static_cast<Behaviour&>(c).setEnabled(e);
                 continue;
             }
-            const FieldDesc<Component>* f = t.field(key);
+            const FieldInfo* f = t.field(key);
             if (!f)
                 ctx_.fail("unknown field \"" + key + "\" of " + t.name);
-            f->read(c, it.value(), ctx_);
+            f->read(c, ContentValue{it.value()}, ctx_);
         }
     }
 

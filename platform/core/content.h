@@ -3,6 +3,7 @@
 #pragma once
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,11 @@
 namespace hr {
 
 class World;
+
+// A content file that cannot be used; the message names the file and the place.
+struct ContentError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 namespace content {
 

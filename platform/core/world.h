@@ -21,6 +21,8 @@
 
 namespace hr {
 
+class EngineContext;
+
 class World {
 public:
     World();
@@ -194,6 +196,7 @@ private:
     struct RoutineEntry;
     struct InvokeEntry;
 
+
     void startPending();
     void runFixedStep();
     void runRoutines();
@@ -235,6 +238,8 @@ private:
     long long scenesLoaded_ = 0;
     long long failedLoads_ = 0;
     World* previous_ = nullptr;
+    EngineContext* context_ = nullptr; // the one current when the world was made
+
 };
 
 // ---- what behaviours call ----
@@ -242,7 +247,6 @@ World& world();
 GameObject* instantiate(const GameObject& original);
 GameObject* instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation);
 GameObject* instantiate(const GameObject& original, GameObject* parent, bool keepWorld);
-GameObject* instantiate(const TemplateRef& t);
 GameObject* instantiate(const TemplateRef& t, const glm::vec3& position, const glm::quat& rotation);
 GameObject* instantiate(const TemplateRef& t, GameObject* parent, bool keepWorld);
 void destroy(GameObject* object, double delay = 0);

@@ -23,7 +23,6 @@ public:
     float spring = 0;                // angular stiffness toward the rest pose (0: none)
     float damper = 0.5f;
 
-    std::uint32_t jointId = 0;
     // The rest pose: the joint's frame on the connected body (or in the world), taken when the
     // pair was first joined. A joint made again (its object hidden and shown) keeps it, so the
     // springs stand the pair back to the pose they were built in, not to wherever it was hidden.
@@ -31,8 +30,6 @@ public:
     glm::vec3 restPosition{0.0f};
     glm::quat restRotation{1.0f, 0.0f, 0.0f, 0.0f};
 
-    Joint() = default;
-    Joint(const Joint& o);
     void onAttach() override;
     void onDetach() override;
     void onActiveInHierarchyChanged(bool active) override;

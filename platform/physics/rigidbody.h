@@ -6,15 +6,9 @@
 
 #include "platform/core/component.h"
 #include "platform/core/entity.h"
+#include "platform/physics/force_mode.h"
 
 namespace hr {
-
-enum class ForceMode {
-    force,          // continuous: velocity change = force x step / mass, in the next step
-    impulse,        // velocity change = force / mass
-    velocityChange, // velocity change = force
-    acceleration,   // velocity change = force x step
-};
 
 class Rigidbody : public Component {
 public:
@@ -31,17 +25,11 @@ public:
     void setUseGravity(bool on);
     glm::vec3 velocity() const;
     void setVelocity(const glm::vec3& v);
-    glm::vec3 angularVelocity() const;
-    void setAngularVelocity(const glm::vec3& v);
     // Force along the body's own axes.
     void addRelativeForce(const glm::vec3& localForce, ForceMode mode = ForceMode::force);
     void addForce(const glm::vec3& worldForce, ForceMode mode = ForceMode::force);
 
     // Engine side (the physics system).
-    std::uint32_t bodyId = 0;
-    std::uint32_t bodyGeneration = 0;
-    Rigidbody() = default;
-    Rigidbody(const Rigidbody& o);
     void onAttach() override;
     void onDetach() override;
     void onActiveInHierarchyChanged(bool active) override;
@@ -65,10 +53,6 @@ public:
     GameObject& hitObject() const;
 
     // Engine side.
-    std::uint32_t colliderId = 0;
-    std::uint32_t colliderGeneration = 0;
-    Collider() = default;
-    Collider(const Collider& o);
     void onAttach() override;
     void onDetach() override;
     void onActiveInHierarchyChanged(bool active) override;

@@ -1,7 +1,7 @@
 // Plugs the durable progress store under the game's preference calls.
 #pragma once
-#include "platform/core/prefs.h"
 #include "platform/store/pref_store.h"
+#include "platform/store/prefs.h"
 
 namespace hr {
 

@@ -17,13 +17,4 @@ void PointerTrigger::run(const Bindings& bindings, const char* event)
     }
 }
 
-HR_REGISTER(PointerTrigger)
-{
-    t.field("onPressed", &PointerTrigger::onPressed);
-    t.field("onReleased", &PointerTrigger::onReleased);
-    t.field("onEntered", &PointerTrigger::onEntered);
-    t.field("onLeft", &PointerTrigger::onLeft);
-    t.field("onClicked", &PointerTrigger::onClicked);
-}
-
 } // namespace hr

@@ -5,13 +5,13 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/audio/audio_source.h"
+#include "platform/audio/sound_bridge.h"
 #include "platform/core/component_list.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
-#include "platform/sound/audio_source.h"
-#include "platform/sound/sound_bridge.h"
-#include "platform/view/camera.h"
-#include "platform/view/screen.h"
+#include "platform/graphics/camera.h"
+#include "platform/graphics/screen.h"
 
 namespace hr {
 
@@ -33,65 +33,6 @@ void Binding::invoke(const Arg* extra) const
         return;
     }
     throw MissingComponent("no " + type + " on \"" + o->name + "\" for \"" + operation + "\"");
-}
-
-void Codec<Binding>::read(Binding& b, const json& j, LoadContext& c)
-{
-    if (!j.is_object() || !j.contains("target") || !j.contains("type") || !j.contains("op"))
-        c.fail("a binding needs \"target\", \"type\" and \"op\"");
-    {
-        LoadContext::Scope s(c, "target");
-        Codec<Handle<GameObject>>::read(b.target, j["target"], c);
-    }
-    {
-        LoadContext::Scope s(c, "type");
-        Codec<std::string>::read(b.type, j["type"], c);
-        if (!TypeRegistry::instance().find(b.type))
-            c.fail("unknown type \"" + b.type + "\"");
-    }
-    {
-        LoadContext::Scope s(c, "op");
-        Codec<std::string>::read(b.operation, j["op"], c);
-        if (!TypeRegistry::instance().find(b.type)->operation(b.operation))
-            c.fail(b.type + " has no operation \"" + b.operation + "\"");
-    }
-    b.arg = Arg{};
-    if (j.contains("arg")) {
-        LoadContext::Scope s(c, "arg");
-        const json& a = j["arg"];
-        if (a.is_number_integer()) {
-            // Operations take 32-bit integers: a larger one would arrive wrapped round.
-            int v = 0;
-            Codec<int>::read(v, a, c);
-            b.arg = Arg::ofInt(v);
-        } else if (a.is_number())
-            b.arg = Arg::ofFloat(readFloat(a, c));
-        else if (a.is_boolean()) {
-            b.arg.kind = ParamType::boolean;
-            b.arg.b = a.get<bool>();
-        } else if (a.is_string())
-            b.arg = Arg::ofString(a.get<std::string>());
-        else if (a.is_object() && a.contains("object")) {
-            b.arg.kind = ParamType::object;
-            LoadContext::Scope so(c, "object");
-            Codec<Handle<GameObject>>::read(b.arg.object, a["object"], c);
-        } else
-            c.fail("expected a number, string, true/false or {\"object\": path}");
-    }
-    for (auto it = j.begin(); it != j.end(); ++it)
-        if (it.key() != "target" && it.key() != "type" && it.key() != "op" && it.key() != "arg") {
-            LoadContext::Scope s(c, it.key());
-            c.fail("unknown binding field \"" + it.key() + "\"");
-        }
-}
-std::string Codec<Binding>::print(const Binding& b, const PrintContext& p)
-{
-    return Codec<Handle<GameObject>>::print(b.target, p) + ":" + b.type + "." + b.operation;
-}
-void Codec<Binding>::remap(Binding& b, const RemapTable& t)
-{
-    Codec<Handle<GameObject>>::remap(b.target, t);
-    Codec<Handle<GameObject>>::remap(b.arg.object, t);
 }
 
 // ---- rectangles ----
@@ -311,81 +252,13 @@ float Slider::normalizedValue() const
 
 namespace ui {
 namespace {
-Handle<GameObject>& selection()
-{
-    static Handle<GameObject> s;
-    return s;
-}
+struct Selection {
+    Handle<GameObject> object;
+};
+Handle<GameObject>& selection() { return engineState<Selection>().object; }
 } // namespace
 Handle<GameObject> selected() { return selection(); }
 void setSelected(GameObject* o) { selection() = Handle<GameObject>(o); }
 } // namespace ui
-
-HR_REGISTER(RectTransform)
-{
-    t.field("anchorMin", &RectTransform::anchorMin);
-    t.field("anchorMax", &RectTransform::anchorMax);
-    t.field("pivot", &RectTransform::pivot);
-    t.field("anchoredPosition", &RectTransform::anchoredPosition);
-    t.field("sizeDelta", &RectTransform::sizeDelta);
-}
-HR_REGISTER(Canvas)
-{
-    t.field("referenceResolution", &Canvas::referenceResolution);
-    t.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
-    t.field("sortOrder", &Canvas::sortOrder);
-    t.field("clickSound", &Canvas::clickSound);
-}
-HR_REGISTER(Text)
-{
-    t.field("text", &Text::text);
-    t.field("fontSize", &Text::fontSize);
-    t.field("color", &Text::color);
-    t.field("alignment", &Text::alignment);
-    t.field("bold", &Text::bold);
-    t.field("outline", &Text::outline);
-    t.field("bestFit", &Text::bestFit);
-}
-HR_REGISTER(Image)
-{
-    t.field("sprite", &Image::sprite);
-    t.field("color", &Image::color);
-    t.field("fillAmount", &Image::fillAmount);
-    t.field("fillMethod", &Image::fillMethod);
-    t.field("raycastTarget", &Image::raycastTarget);
-    t.field("preserveAspect", &Image::preserveAspect);
-}
-HR_REGISTER(Button)
-{
-    t.field("interactable", &Button::interactable);
-    t.field("onClick", &Button::onClick);
-    t.field("normalColor", &Button::normalColor);
-    t.field("pressedColor", &Button::pressedColor);
-    t.field("hoverColor", &Button::hoverColor);
-    t.field("clickSound", &Button::clickSound);
-}
-HR_REGISTER(Slider)
-{
-    t.field("minValue", &Slider::minValue);
-    t.field("maxValue", &Slider::maxValue);
-    t.field("wholeNumbers", &Slider::wholeNumbers);
-    t.field("value", &Slider::value);
-    t.field("onValueChanged", &Slider::onValueChanged);
-}
-HR_REGISTER(InputField)
-{
-    t.field("text", &InputField::text);
-    t.field("placeholder", &InputField::placeholder);
-    t.field("characterLimit", &InputField::characterLimit);
-    t.field("onEndEdit", &InputField::onEndEdit);
-}
-HR_REGISTER(LayoutGroup)
-{
-    t.field("direction", &LayoutGroup::direction);
-    t.field("spacing", &LayoutGroup::spacing);
-    t.field("padding", &LayoutGroup::padding);
-    t.field("center", &LayoutGroup::center);
-    t.field("lineLength", &LayoutGroup::lineLength);
-}
 
 } // namespace hr

@@ -28,13 +28,6 @@ struct Binding {
     void invoke(const Arg* extra = nullptr) const;
 };
 using Bindings = List<Binding>;
-// Bindings in content files: {"target": "path", "type": "T", "op": "name", "arg": ...}.
-template <>
-struct Codec<Binding> {
-    static void read(Binding& b, const json& j, LoadContext& c);
-    static std::string print(const Binding& b, const PrintContext& p);
-    static void remap(Binding& b, const RemapTable& t);
-};
 
 // Placement of an interface element inside its parent's rectangle (the canvas at the top).
 //

@@ -13,6 +13,8 @@
 #include <string>
 
 #include "tools/soak/soak_session.h"
+#include "app/game_types.h"
+#include "platform/app/engine_types.h"
 
 namespace {
 
@@ -34,6 +36,7 @@ int usage()
 
 int main(int argc, char** argv)
 {
+    hr::useContentTypes(registerGameTypes);
     soak::Options o;
     double seeds = 1, minutes = 2, seed = 1;
     for (int i = 1; i < argc; ++i) {

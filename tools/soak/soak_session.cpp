@@ -13,19 +13,20 @@
 
 #include "battle/control.h"
 #include "battle/gameManage.h"
+#include "boot/game_systems.h"
 #include "platform/ads/ads.h"
 #include "platform/app/engine.h"
 #include "platform/app/runner.h"
 #include "platform/app/script.h"
 #include "platform/core/log.h"
-#include "platform/core/prefs.h"
+#include "platform/graphics/camera.h"
+#include "platform/graphics/screen.h"
 #include "platform/physics/raycast.h"
 #include "platform/store/pref_store.h"
+#include "platform/store/prefs.h"
 #include "platform/store/store_backend.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/ui.h"
-#include "platform/view/camera.h"
-#include "platform/view/screen.h"
 #include "selection/gameManage_charSelect.h"
 
 namespace soak {
@@ -780,6 +781,7 @@ Figures Session::run()
             eo.seed = opt_.seed;
             eo.width = opt_.width;
             eo.height = opt_.height;
+            eo.gameSystems = &boot::addGameSystems;
             // A session plays as a fresh process would: the class-wide auto-fire index is the
             // one piece of game state that outlives scenes.
             gameManage::autoFCurrent = 0;

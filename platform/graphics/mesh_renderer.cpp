@@ -1,0 +1,7 @@
+#include "platform/graphics/mesh_renderer.h"
+
+#include "platform/core/registry.h"
+
+namespace hr {
+
+} // namespace hr

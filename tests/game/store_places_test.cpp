@@ -1,0 +1,425 @@
+// The real game on a store in an odd place: a read-only disk, a full one, a store another copy
+// of the game is using, a path that names something else, and the log files a move aside cut
+// short leaves behind. The player's progress is read wherever it can be, never written over
+// with less, and never mixed with another file's.
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/core/log.h"
+#include "platform/store/pref_store.h"
+#include "tests/support/game_process.h"
+
+using namespace game_process;
+using namespace prefs_test;
+
+namespace {
+
+using Rows = std::vector<std::pair<std::string, int>>;
+
+// A small tmpfs mounted on a fresh folder, to fill up or make read-only. Mounting needs root;
+// where it cannot be done, unavailable() says why and the test is skipped.
+class SmallDisk {
+public:
+    explicit SmallDisk(std::size_t bytes)
+    {
+        if (::geteuid() != 0) {
+            why_ = "mounting a small disk needs root";
+            return;
+        }
+        const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
+        if (::mount("hitroom-test", dir_.path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0) {
+            why_ = std::string("cannot mount a tmpfs here: ") + std::strerror(errno);
+            return;
+        }
+        mounted_ = true;
+    }
+    ~SmallDisk()
+    {
+        if (mounted_)
+            ::umount2(dir_.path().c_str(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    const std::string& unavailable() const { return why_; }
+    std::string operator/(const std::string& name) const { return dir_ / name; }
+    const fs::path& path() const { return dir_.path(); }
+
+    bool makeReadOnly(bool readOnly = true)
+    {
+        return ::mount(nullptr, dir_.path().c_str(), nullptr,
+                       MS_REMOUNT | MS_NOSUID | MS_NODEV | (readOnly ? MS_RDONLY : 0), nullptr) == 0;
+    }
+    // Writes a filler file until the disk has no room left.
+    void fill()
+    {
+        std::FILE* f = std::fopen((dir_ / "filler").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        const std::string block(4096, 'x');
+        while (std::fwrite(block.data(), 1, block.size(), f) == block.size() && std::fflush(f) == 0) {
+        }
+        std::fclose(f);
+        // What is left below a whole block too.
+        f = std::fopen((dir_ / "filler2").c_str(), "wb");
+        if (f) {
+            while (std::fputc('x', f) != EOF && std::fflush(f) == 0) {
+            }
+            std::fclose(f);
+        }
+    }
+    void makeRoom()
+    {
+        fs::remove(dir_ / "filler");
+        fs::remove(dir_ / "filler2");
+    }
+
+private:
+    TempDir dir_;
+    bool mounted_ = false;
+    std::string why_;
+};
+
+// A player's store: 5000 coins, weapon 1 unlocked, an item bought.
+const Rows kProgress = {{"BG_0", 1}, {"atkObj1", 1}, {"coin", 5000}, {"parts1", 1}, {"player0", 1}};
+
+void progressStore(const std::string& path)
+{
+    hr::log::Capture log;
+    log.mute();
+    hr::PrefStore store;
+    store.open(path);
+    for (const auto& [k, v] : kProgress)
+        store.setInt(k, v);
+    store.close();
+}
+
+// The battle from the player's store: what it starts with, then 6000 coins earned.
+const char* kBattle = "wait 1\nprint pref coin\nprint label Canvas/coins/coinText\n"
+                      "print active Canvas/bar/btn#2/btnUnlock\ncall gameManage coinAdd 6000\nwait 6\n"
+                      "print pref coin\n";
+
+Launch battle(const std::string& store, const std::string& script, const TempDir& dir)
+{
+    std::ofstream(dir / "battle.txt") << script;
+    Launch l;
+    l.content = gameContent();
+    l.args = {"--headless", "--scene", "game", "--prefs", store, "--script", dir / "battle.txt"};
+    return l;
+}
+
+// Runs to the end, or is killed (-9) after a minute: a copy that went on to play would
+// otherwise run until the player closed it.
+Result runBriefly(const Launch& l)
+{
+    Process p(l);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    std::string line;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || !p.line(line, static_cast<int>(left.count())))
+            break;
+    }
+    p.kill(); // ended already: its own exit code is kept
+    return {p.wait(), p.output()};
+}
+
+std::vector<std::string> names(const fs::path& folder)
+{
+    std::vector<std::string> out;
+    for (const fs::path& f : filesIn(folder))
+        out.push_back(f.filename().string());
+    return out;
+}
+
+} // namespace
+
+// A read-only disk: the store's log index (-shm) cannot be made, and the store used to be taken
+// for a new one (0 coins, weapons locked).
+TEST(StorePlacesGame, ReadOnlyDiskIsReadAndNeverWritten)
+{
+    SmallDisk disk(1 << 20);
+    if (!disk.unavailable().empty())
+        GTEST_SKIP() << disk.unavailable();
+    const std::string store = disk / "progress.db";
+    progressStore(store);
+    const std::vector<std::string> filesBefore = names(disk.path());
+    ASSERT_TRUE(disk.makeReadOnly());
+
+    TempDir dir;
+    const Result r = run(battle(store, kBattle, dir));
+    SCOPED_TRACE(r.out);
+    ASSERT_EQ(r.code, 0);
+    // The player's progress, from the file.
+    EXPECT_EQ(r.lines("pref coin").front(), "pref coin = 5000");
+    EXPECT_EQ(r.answer("label Canvas/coins/coinText"), "5000");
+    EXPECT_EQ(r.answer("active Canvas/bar/btn#2/btnUnlock"), "false") << "weapon 1 stays unlocked";
+    EXPECT_EQ(r.lines("pref coin").back(), "pref coin = 11000") << "play goes on in memory";
+    // Said once, and what is in the way.
+    const auto warnings = r.lines("[warning]");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("progress store " + store + " cannot be saved (its disk is read-only)"), std::string::npos);
+    EXPECT_EQ(r.out.find("No such file or directory"), std::string::npos);
+    EXPECT_EQ(names(disk.path()), filesBefore);
+    ASSERT_TRUE(disk.makeReadOnly(false)); // to read it back as any program would
+    EXPECT_EQ(rawRows(store), kProgress);
+}
+
+// A full disk at the start: the store used to be taken for a new one, and what was earned never
+// saved even once room came back.
+TEST(StorePlacesGame, FullDiskAtTheStartIsReadAndSavedOnceThereIsRoom)
+{
+    SmallDisk disk(1 << 20);
+    if (!disk.unavailable().empty())
+        GTEST_SKIP() << disk.unavailable();
+    const std::string store = disk / "progress.db";
+    progressStore(store);
+    disk.fill();
+
+    // Room comes back while the battle goes on (the frames give the test time to make it).
+    TempDir dir;
+    Process game(battle(store, std::string(kBattle) + "frames 3000\ncall gameManage coinAdd 7\nwait 6\nprint pref coin\n", dir));
+    ASSERT_TRUE(game.waitForLine("pref coin = 11000")) << game.output();
+    disk.makeRoom();
+    const Result r{game.wait(), game.output()};
+    SCOPED_TRACE(r.out);
+    ASSERT_EQ(r.code, 0);
+    EXPECT_EQ(r.lines("pref coin").front(), "pref coin = 5000");
+    EXPECT_EQ(r.answer("label Canvas/coins/coinText"), "5000");
+    EXPECT_EQ(r.answer("active Canvas/bar/btn#2/btnUnlock"), "false");
+    const auto warnings = r.lines("[warning]");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("cannot be saved"), std::string::npos);
+    EXPECT_NE(warnings[0].find("said once, until saving works again"), std::string::npos);
+    EXPECT_EQ(r.lines("[info] progress store " + store + " is saving again").size(), 1u);
+    EXPECT_TRUE(r.lines("[error]").empty()) << "nothing was lost";
+    // What the player really has: the stored progress and everything earned.
+    Rows expected = kProgress;
+    for (auto& [k, v] : expected)
+        if (k == "coin")
+            v = 11007;
+    EXPECT_EQ(rawRows(store), expected);
+}
+
+// One copy of the game owns a store while it runs. A second one on the same store says so and
+// ends at once with code 5, in every kind of run, without reading or writing anything (its
+// purchase would otherwise be saved beside the first copy's totals).
+TEST(StorePlacesGame, ASecondCopyOnTheSameStoreSaysSoAndTouchesNothing)
+{
+    TempDir dir;
+    const std::string store = dir / "progress.db";
+    progressStore(store);
+    Launch first = battle(store, "wait 1\nprint pref coin\nframes 1000000\n", dir);
+    Process owner(first);
+    ASSERT_TRUE(owner.waitForLine("pref coin = 5000")) << owner.output();
+    std::ofstream(dir / "buy.txt") << "wait 4\ncall gameManage btnBuy\nprint pref coin\n";
+    const std::vector<std::string> filesBefore = names(dir.path());
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+    };
+    const std::vector<Case> cases = {
+        {"headless", {"--headless", "--prefs", store, "--script", dir / "buy.txt"}},
+        {"scripted window", {"--prefs", store, "--script", dir / "buy.txt"}},
+        {"player's window", {"--prefs", store}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Launch l;
+        l.content = gameContent();
+        l.args = c.args;
+        // No display for the player's message box, which would wait to be closed.
+        l.env = {{"SDL_VIDEODRIVER", "offscreen"}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
+        const Result r = runBriefly(l);
+        SCOPED_TRACE(r.out);
+        EXPECT_EQ(r.code, 5);
+        EXPECT_NE(r.out.find("hitroom: The saved progress " + store +
+                             " is in use by another copy of hitroom that is running. Close that one first"),
+                  std::string::npos);
+        EXPECT_TRUE(r.lines("pref coin").empty()) << "the script never ran";
+        EXPECT_EQ(names(dir.path()), filesBefore);
+    }
+    owner.kill();
+    hr::log::Capture log;
+    log.mute();
+    hr::PrefStore reopened;
+    ASSERT_TRUE(reopened.open(store)) << "free again once the owner has gone";
+    EXPECT_FALSE(reopened.inUseElsewhere());
+    EXPECT_EQ(reopened.getInt("coin"), 5000);
+    EXPECT_EQ(reopened.getInt("parts0"), 0) << "the second copy bought nothing";
+}
+
+// --prefs naming what is not a store: refused, exit 2, and left exactly as it was. It used to be
+// moved aside as damage (a text file) or to get a journal written next to it (a device).
+TEST(StorePlacesGame, PrefsNamingSomethingElseIsRefusedAndLeftAlone)
+{
+    TempDir dir;
+    const std::string text = dir / "notes.txt";
+    writeBytes(text, "PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nNAME=\"Debian GNU/Linux\"\n");
+    const std::string binary = dir / "picture.png";
+    writeBytes(binary, std::string("\x89PNG\r\n\x1a\n", 8) + std::string(3000, '\x42'));
+    const std::string fifo = dir / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string folder = dir / "folder";
+    fs::create_directory(folder);
+    struct Case {
+        std::string path;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {text, "it is neither a progress store nor any other SQLite database"},
+        {binary, "it is neither a progress store nor any other SQLite database"},
+        {"/dev/null", "it is not a regular file"},
+        {"/dev/zero", "it is not a regular file"},
+        {"/dev/full", "it is not a regular file"},
+        {fifo, "it is not a regular file"},
+        {folder, "it is a folder"},
+    };
+    std::ofstream(dir / "s.txt") << "wait 4\ncall gameManage btnBuy\nprint pref coin\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::string before = fs::is_regular_file(c.path) ? readBytes(c.path) : "";
+        const std::vector<std::string> filesBefore = names(fs::path(c.path).parent_path());
+        Launch l;
+        l.content = gameContent();
+        l.args = {"--headless", "--prefs", c.path, "--script", dir / "s.txt"};
+        const Result r = run(l);
+        SCOPED_TRACE(r.out);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_NE(r.out.find("hitroom: --prefs \"" + c.path + "\" cannot hold saved progress: " + c.says +
+                             "; the file is left as it is"),
+                  std::string::npos);
+        EXPECT_TRUE(r.lines("pref coin").empty());
+        if (!before.empty()) {
+            EXPECT_EQ(readBytes(c.path), before);
+        }
+        EXPECT_EQ(names(fs::path(c.path).parent_path()), filesBefore) << "nothing moved or made next to it";
+    }
+}
+
+namespace {
+
+// A damaged store of ours (the header says SQLite, the rest is noise) and a log beside it.
+std::string noise(std::size_t n, unsigned seed)
+{
+    std::string bytes(n, '\0');
+    for (char& c : bytes)
+        c = char((seed = seed * 1103515245u + 12345u) >> 16);
+    return bytes;
+}
+
+bool isLog(const std::string& name)
+{
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+        if (name.size() > std::strlen(suffix) && name.compare(name.size() - std::strlen(suffix), std::string::npos, suffix) == 0)
+            return true;
+    return false;
+}
+
+struct Staged {
+    const char* name;
+    // Where a kill left things: the store and its -wal, each at the store's path or aside.
+    bool storeAside;
+    bool walAside;
+};
+
+} // namespace
+
+// A move aside of a damaged store killed half way, staged: the store or its log moved, the
+// other not. The next start finishes the move, so that the log stays with its store (it used to
+// be deleted, or would be replayed into the new store), says what went where, and starts fresh.
+TEST(StorePlacesGame, AMoveAsideCutShortIsFinishedWithTheLogKeptBesideItsStore)
+{
+    const std::vector<Staged> cases = {
+        {"store moved, its log left behind", true, false},
+        {"log moved, the store left behind", false, true},
+        {"nothing moved yet", false, false},
+    };
+    for (const Staged& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string store = dir / "progress.db";
+        const std::string aside = store + ".damaged-20260101-120000";
+        const std::string storeBytes = std::string("SQLite format 3", 16) + noise(12000, 7);
+        const std::string walBytes = noise(197 * 1024, 11);
+        writeBytes(c.storeAside ? aside : store, storeBytes);
+        writeBytes((c.walAside ? aside : store) + "-wal", walBytes);
+
+        std::ofstream(dir / "s.txt") << "wait 4\nprint pref coin\ncall gameManage btnBuy\nprint pref coin\n";
+        Launch l;
+        l.content = gameContent();
+        l.args = {"--headless", "--prefs", store, "--script", dir / "s.txt"};
+        const Result r = run(l);
+        SCOPED_TRACE(r.out);
+        ASSERT_EQ(r.code, 0);
+        // The pair is together, as it was, wherever the interrupted move was taking it.
+        std::string target = aside;
+        if (!c.storeAside && !c.walAside) {
+            std::vector<std::string> found;
+            for (const std::string& n : names(dir.path()))
+                if (n.find(".damaged-") != std::string::npos && !isLog(n))
+                    found.push_back(n);
+            ASSERT_EQ(found.size(), 1u);
+            target = dir / found[0];
+        }
+        EXPECT_EQ(readBytes(target), storeBytes);
+        EXPECT_EQ(readBytes(target + "-wal"), walBytes);
+        std::vector<std::string> leftovers;
+        for (const std::string& n : names(dir.path()))
+            if (n.find(".damaged-") != std::string::npos && (dir / n).rfind(target, 0) != 0)
+                leftovers.push_back(n);
+        EXPECT_TRUE(leftovers.empty()) << leftovers.front();
+        // Said: what was moved where, and that progress starts over.
+        const std::string said = r.out;
+        EXPECT_NE(said.find(target + "-wal"), std::string::npos);
+        EXPECT_NE(said.find("197 KB"), std::string::npos);
+        if (!c.storeAside) {
+            EXPECT_NE(said.find("moved it to " + target + " and started a new store: coins, purchases and choices start over"),
+                      std::string::npos);
+        } else {
+            EXPECT_NE(said.find("was left behind when the store was moved aside; moved it to " + target + "-wal"),
+                      std::string::npos);
+        }
+        // A fresh store, playable and saved.
+        EXPECT_EQ(r.answer("pref coin"), "500");
+        EXPECT_EQ(r.lines("pref coin").back(), "pref coin = 400");
+        EXPECT_EQ(rawRows(store).size(), 5u) << "the grants and the purchase, nothing of the old log";
+    }
+}
+
+// A disk a little larger than the store: the log fills it again and again. The log is cut back
+// when a write meets the full disk, so saving goes on; what cannot be helped is said once per
+// episode, not every time the log fills (it used to be a warning and a recovery every 20 s).
+TEST(StorePlacesGame, ATinyDiskKeepsSavingAndComplainsAtMostOncePerEpisode)
+{
+    SmallDisk disk(96 * 1024);
+    if (!disk.unavailable().empty())
+        GTEST_SKIP() << disk.unavailable();
+    const std::string store = disk / "progress.db";
+    std::string script = "wait 0.5\n";
+    for (int second = 0; second < 120; ++second)
+        script += "call gameManage coinAdd 5\nwait 1\n";
+    TempDir dir;
+    const Result r = run(battle(store, script + "print pref coin\n", dir));
+    SCOPED_TRACE(r.out);
+    ASSERT_EQ(r.code, 0);
+    EXPECT_EQ(r.answer("pref coin"), "600");
+    const auto warnings = r.lines("[warning]");
+    EXPECT_LE(warnings.size(), 1u);
+    for (const std::string& w : warnings)
+        EXPECT_NE(w.find("said once, until saving works again"), std::string::npos);
+    EXPECT_TRUE(r.lines("[error]").empty());
+    hr::log::Capture log;
+    log.mute();
+    hr::PrefStore reopened;
+    ASSERT_TRUE(reopened.open(store));
+    EXPECT_EQ(reopened.getInt("coin"), 600) << "every coin reached the file";
+}

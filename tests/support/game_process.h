@@ -1,0 +1,242 @@
+// Runs the real hitroom executable as a child process: arguments without a shell, its standard
+// output and error read line by line (or either sent nowhere), extra environment, an optional
+// drop to "nobody", and a signal at any moment. Every test that starts the game goes through it.
+#pragma once
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/prefs_support.h"
+
+namespace game_process {
+
+// Content folders: the test fixtures, or the game's own scenes.
+inline std::string fixtureContent() { return std::string(HITROOM_SOURCE_DIR) + "/tests/content"; }
+inline std::string gameContent() { return std::string(HITROOM_SOURCE_DIR) + "/content"; }
+
+// Where the child's output goes: both streams to the test, only standard output (errors and
+// log lines dropped), or nowhere (a child left running while the test watches its files).
+enum class Output { Both, StdoutOnly, None };
+
+struct Launch {
+    std::vector<std::string> args;
+    std::string content = fixtureContent();
+    bool asNobody = false;
+    std::vector<std::pair<std::string, std::string>> env;
+    Output output = Output::Both;
+};
+
+// Arguments written as one line, split at spaces (no quoting: no test passes a space inside one).
+inline std::vector<std::string> words(const std::string& line)
+{
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    for (std::string w; in >> w;)
+        out.push_back(w);
+    return out;
+}
+
+class Process {
+public:
+    explicit Process(const Launch& l)
+    {
+        // Everything the child needs is made here: between fork and exec it may only make
+        // system calls (another thread of the tests may hold the allocator's lock).
+        std::vector<std::string> argv{HITROOM_BINARY};
+        argv.insert(argv.end(), l.args.begin(), l.args.end());
+        std::vector<std::pair<std::string, std::string>> vars{{"HITROOM_CONTENT", l.content}, {"SDL_AUDIODRIVER", "dummy"}};
+        vars.insert(vars.end(), l.env.begin(), l.env.end());
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            bool replaced = false;
+            for (const auto& [k, v] : vars)
+                replaced = replaced || entry.rfind(k + "=", 0) == 0;
+            if (!replaced)
+                env.push_back(entry);
+        }
+        for (const auto& [k, v] : vars)
+            env.push_back(k + "=" + v);
+        std::vector<char*> cargv, cenv;
+        for (auto& a : argv)
+            cargv.push_back(a.data());
+        cargv.push_back(nullptr);
+        for (auto& e : env)
+            cenv.push_back(e.data());
+        cenv.push_back(nullptr);
+        uid_t uid = 0;
+        gid_t gid = 0;
+        if (l.asNobody) {
+            const passwd* pw = ::getpwnam("nobody");
+            if (!pw)
+                throw std::runtime_error("no user nobody");
+            uid = pw->pw_uid;
+            gid = pw->pw_gid;
+        }
+        int out[2];
+        if (::pipe2(out, O_CLOEXEC) != 0)
+            throw std::runtime_error("pipe failed");
+        const int nowhere = l.output == Output::Both ? -1 : ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (l.output != Output::Both && nowhere < 0)
+            throw std::runtime_error("cannot open /dev/null");
+        std::fflush(nullptr);
+        pid_ = ::fork();
+        if (pid_ < 0)
+            throw std::runtime_error("fork failed");
+        if (pid_ == 0) {
+            ::dup2(l.output == Output::None ? nowhere : out[1], 1);
+            ::dup2(l.output == Output::Both ? out[1] : nowhere, 2);
+            if (l.asNobody && (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0))
+                ::_exit(125);
+            ::execve(cargv[0], cargv.data(), cenv.data());
+            ::_exit(126);
+        }
+        ::close(out[1]);
+        if (nowhere >= 0)
+            ::close(nowhere);
+        fd_ = out[0];
+    }
+    ~Process()
+    {
+        if (pid_ > 0 && !reaped_)
+            kill();
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    // The next line of output, or false once the child has closed its output (or after the
+    // timeout).
+    bool line(std::string& l, int timeoutMs = 600000)
+    {
+        for (;;) {
+            if (auto nl = buffer_.find('\n'); nl != std::string::npos) {
+                l = buffer_.substr(0, nl);
+                buffer_.erase(0, nl + 1);
+                all_ += l + "\n";
+                return true;
+            }
+            if (eof_)
+                return false;
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, timeoutMs) <= 0)
+                return false;
+            char chunk[8192];
+            const ssize_t n = ::read(fd_, chunk, sizeof chunk);
+            if (n <= 0)
+                eof_ = true;
+            else
+                buffer_.append(chunk, static_cast<std::size_t>(n));
+        }
+    }
+    // Reads lines until one starts with prefix; false if the output ended first.
+    bool waitForLine(const std::string& prefix, std::string* found = nullptr)
+    {
+        std::string l;
+        while (line(l))
+            if (l.rfind(prefix, 0) == 0) {
+                if (found)
+                    *found = l;
+                return true;
+            }
+        return false;
+    }
+    void kill()
+    {
+        signal(SIGKILL);
+        wait();
+    }
+    // Sends a signal (SIGTERM: the system asks the game to close, as a desktop does) without
+    // waiting for the end.
+    void signal(int sig) { ::kill(pid_, sig); }
+    // Reads what is left and returns the exit code, or -signal.
+    int wait()
+    {
+        std::string l;
+        while (line(l)) {
+        }
+        if (!reaped_) {
+            int status = 0;
+            ::waitpid(pid_, &status, 0);
+            reaped_ = true;
+            code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+        }
+        return code_;
+    }
+    // Everything read so far.
+    const std::string& output() const { return all_; }
+
+private:
+    pid_t pid_ = -1;
+    int fd_ = -1;
+    bool eof_ = false;
+    bool reaped_ = false;
+    int code_ = -1;
+    std::string buffer_;
+    std::string all_;
+};
+
+struct Result {
+    int code = -1;
+    std::string out;
+    // Lines starting with prefix, in order.
+    std::vector<std::string> lines(const std::string& prefix) const
+    {
+        std::vector<std::string> found;
+        std::istringstream in(out);
+        for (std::string l; std::getline(in, l);)
+            if (l.rfind(prefix, 0) == 0)
+                found.push_back(l);
+        return found;
+    }
+    // The value after "= " on the first line starting with prefix, or "" when there is none.
+    std::string answer(const std::string& prefix) const
+    {
+        const auto found = lines(prefix);
+        if (found.empty())
+            return "";
+        const auto eq = found.front().find("= ");
+        return eq == std::string::npos ? "" : found.front().substr(eq + 2);
+    }
+};
+
+inline Result run(const Launch& l)
+{
+    Process p(l);
+    Result r;
+    r.code = p.wait();
+    r.out = p.output();
+    return r;
+}
+
+// Runs a script headless on a scene with a given store.
+inline Result play(const std::string& scene, const std::string& script, const std::string& scriptPath,
+                   const std::string& prefs, const std::string& content = fixtureContent())
+{
+    std::ofstream(scriptPath, std::ios::trunc) << script;
+    Launch l;
+    l.args = {"--headless", "--scene", scene, "--script", scriptPath};
+    if (!prefs.empty()) {
+        l.args.push_back("--prefs");
+        l.args.push_back(prefs);
+    }
+    l.content = content;
+    return run(l);
+}
+
+} // namespace game_process

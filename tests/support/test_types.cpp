@@ -1,0 +1,12 @@
+#include "tests/support/test_types.h"
+
+#include "app/game_types.h"
+
+void registerTestProgramTypes(hr::TypeRegistry& r)
+{
+    registerGameTypes(r);
+    registerBattleSupportTypes(r);
+    registerBodyReactionTestTypes(r);
+    registerFirstFrameEventsTestTypes(r);
+    registerWeaponsSupportTypes(r);
+}
