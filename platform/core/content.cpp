@@ -1,4 +1,5 @@
 #include "platform/core/content.h"
+#include "platform/core/content_root.h"
 
 #include <fstream>
 #include <map>
@@ -17,11 +18,7 @@ constexpr int kMaxDepth = 64;
 
 std::string& rootDir()
 {
-    static std::string r = [] {
-        if (const char* e = std::getenv("HITROOM_CONTENT"); e && *e)
-            return std::string(e);
-        return std::string(HITROOM_SOURCE_DIR) + "/content";
-    }();
+    static std::string r = defaultRoot();
     return r;
 }
 
