@@ -54,6 +54,7 @@ TEST(ContentPlace, FoundBesideTheExecutableOrInItsShareFolderAndNamedLookupsWin)
         const char* what;
         const char* binary;                 // where the executable is placed in the tree
         std::vector<const char*> contentAt; // where the fixture content is linked in the tree
+        std::vector<const char*> emptyAt;   // folders with no scenes, which must not be taken
         std::string env;                    // $HITROOM_CONTENT ("" unset; "@x" a path in the tree)
         std::string option;                 // --content, the same way
         int code;
@@ -61,18 +62,18 @@ TEST(ContentPlace, FoundBesideTheExecutableOrInItsShareFolderAndNamedLookupsWin)
     };
     const std::string fixture = game_process::fixtureContent();
     const std::vector<Case> cases = {
-        {"build tree", "build/hitroom", {"build/content"}, "", "", 0, ""},
-        {"installed tree", "usr/bin/hitroom", {"usr/share/hitroom/content"}, "", "", 0, ""},
-        {"beside the executable comes first", "opt/bin/hitroom", {"opt/bin/content", "opt/share/hitroom/content"}, "",
+        {"build tree", "build/hitroom", {"build/content"}, {}, "", "", 0, ""},
+        {"installed tree", "usr/bin/hitroom", {"usr/share/hitroom/content"}, {}, "", "", 0, ""},
+        {"beside the executable comes first", "opt/bin/hitroom", {"opt/bin/content"}, {"opt/share/hitroom/content"}, "",
          "", 0, ""},
-        {"nothing to find", "usr/bin/hitroom", {}, "", "", 3,
+        {"nothing to find", "usr/bin/hitroom", {}, {}, "", "", 3,
          "hitroom: cannot load content: the folder \"@/usr/bin/content\" does not exist; nor is there one in "
          "\"@/usr/share/hitroom/content\" (--content DIR names another)"},
-        {"the variable wins over the lookup", "usr/bin/hitroom", {}, fixture, "", 0, ""},
-        {"a variable naming nothing is not passed over", "usr/bin/hitroom", {"usr/share/hitroom/content"}, "@/gone",
-         "", 3, "hitroom: cannot load content: the folder \"@/gone\" does not exist"},
-        {"the option wins over the variable", "usr/bin/hitroom", {}, "@/gone", fixture, 0, ""},
-        {"the option naming nothing", "usr/bin/hitroom", {"usr/share/hitroom/content"}, "", "@/gone", 3,
+        {"the variable wins over the lookup", "usr/bin/hitroom", {}, {"usr/share/hitroom/content"}, fixture, "", 0, ""},
+        {"a variable naming nothing is not passed over", "usr/bin/hitroom", {"usr/share/hitroom/content"}, {},
+         "@/gone", "", 3, "hitroom: cannot load content: the folder \"@/gone\" does not exist"},
+        {"the option wins over the variable", "usr/bin/hitroom", {}, {}, "@/gone", fixture, 0, ""},
+        {"the option naming nothing", "usr/bin/hitroom", {"usr/share/hitroom/content"}, {}, "", "@/gone", 3,
          "hitroom: cannot load content: the folder \"@/gone\" does not exist"},
     };
     for (const Case& c : cases) {
@@ -88,6 +89,8 @@ TEST(ContentPlace, FoundBesideTheExecutableOrInItsShareFolderAndNamedLookupsWin)
         l.binary = t.placeBinary(c.binary);
         for (const char* at : c.contentAt)
             t.linkContent(at);
+        for (const char* at : c.emptyAt)
+            fs::create_directories(t.path(at));
         std::ofstream(t.path("s.txt")) << kScript;
         l.content = inTree(c.env);
         l.args = {"--headless", "--scene", "runnerFixture", "--prefs", t.path("p.db"), "--script", t.path("s.txt")};
