@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "app/game_types.h"
+#include "assets/game_assets.h"
 #include "platform/app/app.h"
 #include "platform/app/engine_types.h"
 
@@ -9,5 +10,5 @@ int main(int argc, char** argv)
 {
     hr::useContentTypes(registerGameTypes);
     std::vector<std::string> args(argv + 1, argv + argc);
-    return hr::runApp(args);
+    return hr::runApp(args, hr::assets::gameAssets());
 }

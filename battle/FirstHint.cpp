@@ -1,6 +1,7 @@
 #include "battle/FirstHint.h"
 
 #include "battle/control.h"
+#include "battle/names.h"
 #include "platform/core/prefs.h"
 #include "platform/core/world.h"
 
@@ -14,7 +15,7 @@ void FirstHint::onStart()
 
 void FirstHint::onFrame()
 {
-    Handle<GameObject> gm = findWithTag("gameManage");
+    Handle<GameObject> gm = findWithTag(tags::gameManage);
     auto placement = gm ? gm->get<control>() : Handle<control>();
     if (!placement || !placement->atkObjTemp)
         return;

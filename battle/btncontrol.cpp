@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "assets/progress_keys.h"
 #include "battle/gameManage.h"
+#include "battle/names.h"
 #include "platform/core/numbers.h"
 #include "platform/core/prefs.h"
 #include "platform/core/time.h"
@@ -11,7 +13,7 @@
 namespace {
 void whitenWeaponButtons()
 {
-    for (const auto& b : hr::findAllWithTag("btnAtkObj"))
+    for (const auto& b : hr::findAllWithTag(tags::btnAtkObj))
         b->get<hr::Image>()->color = btncontrol::white;
 }
 } // namespace
@@ -35,7 +37,7 @@ hr::Handle<hr::GameObject> btncontrol::sibling(const char* name) const
 
 void btncontrol::onStart()
 {
-    gm = hr::findWithTag("gameManage")->get<gameManage>();
+    gm = hr::findWithTag(tags::gameManage)->get<gameManage>();
     timeText = sibling("timeText")->get<hr::Text>();
     const Role r = role();
 
@@ -48,7 +50,7 @@ void btncontrol::onStart()
     if (atkObjNum == 0 && r == Role::unlock)
         gameObject().setActive(false);
 
-    const int stored = hr::Prefs::getInt("atkObj" + std::to_string(atkObjNum));
+    const int stored = hr::Prefs::getInt(progress::atkObj + std::to_string(atkObjNum));
     if (stored == 1) {
         if (r == Role::unlock)
             gameObject().setActive(false);
@@ -117,8 +119,8 @@ void btncontrol::pressUnlock()
     m.coinText->setText(std::to_string(m.coinCount));
     // The price and the weapon it buys are stored together or not at all.
     hr::Prefs::transaction([&] {
-        hr::Prefs::setInt("coin", m.coinCount);
-        hr::Prefs::setInt("atkObj" + std::to_string(atkObjNum), 1);
+        hr::Prefs::setInt(progress::coin, m.coinCount);
+        hr::Prefs::setInt(progress::atkObj + std::to_string(atkObjNum), 1);
     });
     gameObject().setActive(false);
     if (atkObjNum != 5) {
@@ -136,7 +138,7 @@ hr::Routine btncontrol::waitAutoFire()
     co_await hr::seconds(autoFireCD);
     autoDO = false;
     // Every idle auto-fire button comes home, including those moved off when no point was free.
-    for (const auto& b : hr::findAllWithTag("btnAutoFire")) {
+    for (const auto& b : hr::findAllWithTag(tags::btnAutoFire)) {
         if (b->get<btncontrol>()->autoDO)
             continue;
         b->setLocalPosition(homePosition);

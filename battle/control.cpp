@@ -1,11 +1,12 @@
 #include "battle/control.h"
 
+#include "battle/names.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
 
 void control::onStart()
 {
-    cameraObj = hr::findWithTag("MainCamera")->get<hr::Camera>();
+    cameraObj = hr::findWithTag(tags::mainCamera)->get<hr::Camera>();
     gamepad = &hr::GamepadLibrary::instance().gamepads()[0];
 }
 
@@ -42,11 +43,11 @@ const hr::GamepadSlot& control::pad() const
 
 bool control::rayHitsFloor(const glm::vec2& screenPoint, hr::RaycastHit& hit) const
 {
-    return hr::physics::raycast(cameraObj->screenPointToRay(screenPoint), hit) && hit.tag == "groud";
+    return hr::physics::raycast(cameraObj->screenPointToRay(screenPoint), hit) && hit.tag == tags::groud;
 }
 
 void control::releaseHeld()
 {
     if (atkObjTemp)
-        hr::sendMessage(*atkObjTemp, "mouseUp", hr::Arg::ofObject(&gameObject()));
+        hr::sendMessage(*atkObjTemp, messages::mouseUp, hr::Arg::ofObject(&gameObject()));
 }

@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "assets/progress_keys.h"
 #include "battle/Player.h"
 #include "battle/autoFireCD.h"
 #include "battle/btncontrol.h"
 #include "battle/control.h"
+#include "battle/names.h"
 #include "platform/ads/ads.h"
 #include "platform/core/content.h"
 #include "platform/core/log.h"
@@ -34,17 +36,17 @@ void gameManage::onStart()
 {
     // Room and character: a stored index outside the list (past its end, or negative from a
     // damaged store) shows entry 0 and is left as stored.
-    const int r = hr::Prefs::getIndex("CurrentBg", allBgRef.count(), "rooms");
+    const int r = hr::Prefs::getIndex(progress::currentBg, allBgRef.count(), "rooms");
     hr::GameObject* room = hr::instantiate(allBgRef[r], &gameObject(), false);
     room->setPosition(roomPosition);
 
     for (const auto& c : charObj)
         c->setActive(false);
-    const int shown = hr::Prefs::getIndex("CurrentPlayer", charObj.count(), "characters");
+    const int shown = hr::Prefs::getIndex(progress::currentPlayer, charObj.count(), "characters");
     charObj[shown]->setActive(true);
     aniHead = charObj[shown]->get<Player>()->headAnimatorRef;
 
-    coinCount = hr::Prefs::getInt("coin");
+    coinCount = hr::Prefs::getInt(progress::coin);
     coinsRead_ = true;
     coinText->setText(std::to_string(coinCount));
 
@@ -54,7 +56,7 @@ void gameManage::onStart()
 
     // Items of character 0, whichever character is shown; other stored values leave them be.
     for (int i = 0; i < partsObj.count(); ++i) {
-        const int owned = hr::Prefs::getInt("parts" + std::to_string(i));
+        const int owned = hr::Prefs::getInt(progress::parts + std::to_string(i));
         if (owned == 1)
             partsObj[i]->setActive(true);
         else if (owned == 0)
@@ -96,7 +98,7 @@ void gameManage::saveCoins()
     // Before start-up has read the stored total, coinCount is not the player's: writing it
     // would wipe their coins.
     if (coinsRead_)
-        hr::Prefs::setInt("coin", coinCount);
+        hr::Prefs::setInt(progress::coin, coinCount);
 }
 
 // Leaving the battle (the scene is replaced and this object removed), losing focus (the system
@@ -111,18 +113,18 @@ void gameManage::onApplicationQuit() { saveCoins(); }
 
 void gameManage::coinAdd(int coinCountAdd)
 {
-    aniHead->setTrigger("hit");
+    aniHead->setTrigger(triggers::hit);
     // Held at the store's largest value instead of wrapping round to a negative total.
     coinCount = hr::saturatingAdd(coinCount, coinCountAdd);
     coinText->setText(std::to_string(coinCount));
-    coinAni->setTrigger("play");
+    coinAni->setTrigger(triggers::play);
     const int pieces = coinCountAdd / 5 + 1;
     for (int n = 0; n < pieces; ++n) {
         // Looked up again for every piece; a missing template is a contained fault.
         hr::GameObject* coin = hr::content::requireTemplate("FX/coin");
         if (!coin)
             throw hr::MissingReference("missing template \"FX/coin\"");
-        hr::Handle<hr::GameObject> from = hr::findWithTag("playerPoint");
+        hr::Handle<hr::GameObject> from = hr::findWithTag(tags::playerPoint);
         hr::instantiate(*coin, from->position(), noRotation);
     }
 }
@@ -135,7 +137,7 @@ void gameManage::btnCharSelect()
     if (ads.isFullscreenReady())
         ads.showFullscreen();
     // The live coin total is written when this scene's objects are removed (onDisabled).
-    hr::loadScene("charSelect");
+    hr::loadScene(std::string(scenes::charSelect));
 }
 
 void gameManage::getAtkObj(int num)
@@ -180,7 +182,7 @@ void gameManage::btnAutoFire(int num)
     if (!openDO) {
         // Every point is taken: idle auto-fire buttons go off-screen with their clocks hidden;
         // buttons still cooling down keep their clocks.
-        for (const auto& b : hr::findAllWithTag("btnAutoFire")) {
+        for (const auto& b : hr::findAllWithTag(tags::btnAutoFire)) {
             b->setLocalPosition(btncontrol::offScreen);
             if (!b->get<btncontrol>()->autoDO)
                 b->parent()->child("timeText")->setActive(false);

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "assets/game_assets.h"
 #include "platform/app/engine.h"
 #include "platform/core/content.h"
 #include "platform/core/random.h"
@@ -124,7 +125,7 @@ int main(int argc, char** argv)
     Engine engine(eo);
     World& world = engine.world();
     const auto t0 = SteadyClock::now();
-    present::Presenter presenter(world, *renderer, nullptr);
+    present::Presenter presenter(world, *renderer, nullptr, assets::gameArt());
     const double presenterMs = ms(SteadyClock::now() - t0);
     world.addSystem(&presenter);
     if (!engine.loadScene("game"))

@@ -3,7 +3,7 @@
 // frame times. Here GL is Mesa's software rasteriser, so times are far above a phone's GPU.
 #include "platform/render/font.h"
 #include "platform/render/renderer.h"
-#include "platform/render/showcase.h"
+#include "assets/showcase.h"
 #include "platform/render/window.h"
 
 #include <algorithm>

@@ -23,7 +23,7 @@
 #include "platform/sound/sound_bridge.h"
 #include <string>
 
-#include "platform/audio/clips.h"
+#include "assets/clips.h"
 #include "platform/audio/mixer.h"
 #include "platform/present/sound_levels.h"
 #include "platform/present/sound_recording.h"
@@ -62,7 +62,7 @@ present::Levels battle(const std::set<std::string>& keep)
     log::setSink([](log::Level, std::string_view) {});
     audio::MixerOptions o;
     o.offline = true;
-    present::SoundService service(o);
+    present::SoundService service(o, assets::gameClips());
     Only only(soundBridge(), keep);
     setSoundBridge(&only);
     present::Levels l;
@@ -100,8 +100,9 @@ int main(int argc, char** argv)
     audio::MixerOptions o;
     o.offline = true;
     mixer.open(o);
+    mixer.addClips(assets::gameClips());
     std::printf("%-22s %7s %7s %9s %9s\n", "clip", "ms", "volume", "peak dB", "RMS dB");
-    for (std::string_view path : audio::clips::all) {
+    for (std::string_view path : assets::clips::all) {
         const auto it = volumes.find(std::string(path));
         const float volume = it == volumes.end() ? 1.0f : it->second;
         const std::vector<float> s = present::renderAlone(mixer, path, volume);
@@ -116,7 +117,7 @@ int main(int argc, char** argv)
     // What the device's thread spends: every voice busy with a looping clip, ten seconds mixed.
     mixer.stopAll();
     for (int i = 0; i < mixer.channels(); ++i)
-        mixer.play(mixer.find(audio::clips::all[static_cast<std::size_t>(i) % audio::clips::all.size()]), 0.5f, -1);
+        mixer.play(mixer.find(assets::clips::all[static_cast<std::size_t>(i) % assets::clips::all.size()]), 0.5f, -1);
     std::vector<float> block(1024);
     const int blocks = 10 * mixer.rate() / 1024;
     const auto t0 = std::chrono::steady_clock::now();
@@ -126,7 +127,7 @@ int main(int argc, char** argv)
     mixer.stopAll();
 
     // Each family's share of the busy battle: the level with only its clips heard.
-    namespace c = audio::clips;
+    namespace c = assets::clips;
     auto names = [](std::initializer_list<std::string_view> l) {
         std::set<std::string> out;
         for (auto v : l)

@@ -9,6 +9,7 @@
 #include "platform/core/prefs.h"
 #include "platform/core/world.h"
 #include "selection/gameManage_charSelect.h"
+#include "selection/names.h"
 
 void freeCoin::onEnabled()
 {
@@ -48,7 +49,7 @@ void freeCoin::onStart()
     }
     // The ad's card says what watching it gives before it plays.
     hr::AdService::instance().setRewardOffer(std::to_string(freeCoinCount) + " coins");
-    invoke("freeCoinCheck", 20, 10);
+    invoke(routines::freeCoinCheck, 20, 10);
 }
 
 void freeCoin::freeCoinCheck()
@@ -72,7 +73,7 @@ void freeCoin::ShowRewardAD()
 void freeCoin::RewardedAdCompletedHandler(const std::string&, const std::string&)
 {
     hr::log::info("Rewarded ad has completed. The user should be rewarded now.");
-    const hr::Handle<hr::GameObject> manager = hr::findWithTag("gameManage");
+    const hr::Handle<hr::GameObject> manager = hr::findWithTag(tags::gameManage);
     const hr::Handle<gameManage_charSelect> shop = manager ? manager->get<gameManage_charSelect>() : nullptr;
     const hr::Handle<gameManage> battle = manager && !shop ? manager->get<gameManage>() : nullptr;
     // The battle keeps its coins in a live count that reaches the store only every few seconds:
@@ -90,7 +91,7 @@ void freeCoin::RewardedAdCompletedHandler(const std::string&, const std::string&
         shop->coinCount = total;
     else if (battle)
         battle->coinCount = total;
-    hr::sendMessage(gameObject(), "Celebrate"); // confetti, where the scene has it
+    hr::sendMessage(gameObject(), messages::celebrate); // confetti, where the scene has it
 }
 
 void freeCoin::RewardedAdSkippedHandler(const std::string&, const std::string&)

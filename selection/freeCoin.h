@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 
+#include "assets/progress_keys.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/entity.h"
 #include "platform/core/errors.h"
@@ -12,7 +13,7 @@
 class freeCoin : public hr::Behaviour {
 public:
     hr::List<hr::Handle<hr::Text>> coinText;          // labels showing the coin total
-    std::string coinName = "coin";                    // preference key of the coin total
+    std::string coinName = progress::coin;            // preference key of the coin total
     int freeCoinCount = 0;                            // coins per completed rewarded ad
     hr::List<hr::Handle<hr::GameObject>> freeCoinBtn; // the free-coin buttons
     hr::List<hr::Handle<hr::Text>> freeCoinText;      // entry i labels button i (may be empty)

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "assets/progress_keys.h"
 #include "platform/ads/ads.h"
 #include "platform/core/log.h"
 #include "platform/core/numbers.h"
@@ -9,6 +10,7 @@
 #include "platform/core/stored_index.h"
 #include "platform/core/world.h"
 #include "selection/freeCoin.h"
+#include "selection/names.h"
 
 namespace {
 std::string str(int v) { return std::to_string(v); }
@@ -26,16 +28,16 @@ void gameManage_charSelect::onStart()
     playerSelectionPanelRef->setActive(true);
     backgroundSelectionPanelRef->setActive(false);
     // A player who arrives with nothing gets a fresh start, every time.
-    if (hr::Prefs::getInt("coin") == 0)
-        hr::Prefs::setInt("coin", 500);
-    freeCoinScript = hr::findWithTag("gameManage")->get<freeCoin>();
-    coinCount = hr::Prefs::getInt("coin");
+    if (hr::Prefs::getInt(progress::coin) == 0)
+        hr::Prefs::setInt(progress::coin, 500);
+    freeCoinScript = hr::findWithTag(tags::gameManage)->get<freeCoin>();
+    coinCount = hr::Prefs::getInt(progress::coin);
     coinText->setText(str(coinCount));
     // A stored room or character outside the lists is shown as entry 0 and stays stored until
     // the player selects a room or starts a battle.
-    currentBg = hr::Prefs::getIndex("CurrentBg", allBgRef.count(), "rooms");
+    currentBg = hr::Prefs::getIndex(progress::currentBg, allBgRef.count(), "rooms");
     ActivateCurrentBg();
-    currentPlayer = hr::Prefs::getIndex("CurrentPlayer", players.count(), "characters");
+    currentPlayer = hr::Prefs::getIndex(progress::currentPlayer, players.count(), "characters");
     ActivateCurrentPlayer();
     check();
     hr::log::info("Current Player " + str(currentPlayer));
@@ -53,7 +55,7 @@ void gameManage_charSelect::check()
     if (currentPlayer < 1) {
         startButtonRef->setActive(true);
         for (int i = 0; i < partsObj.count(); ++i) {
-            const int owned = hr::Prefs::getInt("parts" + str(i));
+            const int owned = hr::Prefs::getInt(progress::parts + str(i));
             if (owned == 1)
                 partsObj[i]->setActive(true);
             else if (owned == 0)
@@ -63,11 +65,11 @@ void gameManage_charSelect::check()
         pieceImageRef->gameObject().setActive(true);
         pieceImageRef->sprite = partsIcon[partsNum];
         pieceText->setText(str(pieceCount[partsNum]));
-        const bool owned = hr::Prefs::getInt("parts" + str(partsNum)) == 1;
+        const bool owned = hr::Prefs::getInt(progress::parts + str(partsNum)) == 1;
         pieceText->gameObject().setActive(!owned);
         btnBuyText->setText(owned ? "Owned" : "Buy");
     } else {
-        const int stored = hr::Prefs::getInt("player" + str(currentPlayer));
+        const int stored = hr::Prefs::getInt(progress::player + str(currentPlayer));
         hr::log::info("PLAYER : " + str(currentPlayer) + " : " + str(stored));
         for (auto& part : partsObj)
             part->setActive(false);
@@ -143,7 +145,7 @@ void gameManage_charSelect::pay(int price, const std::string& ownershipKey)
     coinCount = hr::saturatingSub(coinCount, price); // a negative price pays
     const int total = coinCount;
     hr::Prefs::transaction([&] {
-        hr::Prefs::setInt("coin", total);
+        hr::Prefs::setInt(progress::coin, total);
         hr::Prefs::setInt(ownershipKey, 1);
     });
 }
@@ -154,13 +156,13 @@ void gameManage_charSelect::confirmPurchase()
     // Hidden and shown again so that whatever the label plays on showing plays again.
     succesText->gameObject().setActive(false);
     succesText->gameObject().setActive(true);
-    hr::sendMessage(gameObject(), "Celebrate"); // confetti, where the scene has it
+    hr::sendMessage(gameObject(), messages::celebrate); // confetti, where the scene has it
 }
 
 void gameManage_charSelect::btnBuy()
 {
     if (currentPlayer != 0) {
-        const std::string key = "player" + str(currentPlayer);
+        const std::string key = progress::player + str(currentPlayer);
         if (hr::Prefs::getInt(key) == 1) {
             hr::log::info("Already purchased");
             return;
@@ -178,7 +180,7 @@ void gameManage_charSelect::btnBuy()
             freeCoinScript->freeCoinCheck();
         }
     } else {
-        const std::string key = "parts" + str(partsNum);
+        const std::string key = progress::parts + str(partsNum);
         if (hr::Prefs::getInt(key) == 1)
             return;
         const int price = pieceCount[partsNum];
@@ -197,8 +199,8 @@ void gameManage_charSelect::btnBuy()
 
 void gameManage_charSelect::btnPlay()
 {
-    hr::Prefs::setInt("CurrentPlayer", currentPlayer);
-    hr::loadScene("game");
+    hr::Prefs::setInt(progress::currentPlayer, currentPlayer);
+    hr::loadScene(std::string(scenes::game));
 }
 
 void gameManage_charSelect::OnRoomsButtonClick()
@@ -228,7 +230,7 @@ void gameManage_charSelect::OnSelectBackgroundButtonClick()
 {
     playerSelectionPanelRef->setActive(true);
     backgroundSelectionPanelRef->setActive(false);
-    hr::Prefs::setInt("CurrentBg", currentBg);
+    hr::Prefs::setInt(progress::currentBg, currentBg);
 }
 
 void gameManage_charSelect::ActivateCurrentBg()
@@ -239,8 +241,8 @@ void gameManage_charSelect::ActivateCurrentBg()
         currentBg = 0;
     for (int i = 0; i < allBgRef.count(); ++i)
         allBgRef[i]->setActive(i == currentBg);
-    hr::Prefs::setInt("BG_0", 1);
-    if (hr::Prefs::getInt("BG_" + str(currentBg)) == 1) {
+    hr::Prefs::setInt(std::string(progress::bg) + "0", 1);
+    if (hr::Prefs::getInt(progress::bg + str(currentBg)) == 1) {
         selectBgButtonRef->setActive(true);
         bgPriceTextRef->gameObject().setActive(false);
         buyBgButtonTextRef->setText("Owned");
@@ -254,7 +256,7 @@ void gameManage_charSelect::ActivateCurrentBg()
 
 void gameManage_charSelect::OnBuyBgButtonClick()
 {
-    const std::string key = "BG_" + str(currentBg);
+    const std::string key = progress::bg + str(currentBg);
     if (hr::Prefs::getInt(key) == 1) {
         hr::log::info("Already purchased");
         return;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio/clips.h"
+#include "assets/clips.h"
 #include "platform/audio/mixer.h"
 #include "platform/present/sound_levels.h"
 #include "platform/sound/sound_bridge.h"
@@ -27,6 +27,7 @@ struct OfflineMixer : audio::Mixer {
         o.offline = true;
         o.channels = voices;
         open(o);
+        addClips(assets::gameClips());
     }
 };
 
@@ -51,9 +52,9 @@ TEST(AudioMix, EveryClipContentNamesExistsAndIsHeardLongerThanAClick)
     ASSERT_FALSE(volumes.empty());
     // A clip path that content names but nothing makes is an event gone silent.
     for (const auto& [path, volume] : volumes)
-        EXPECT_TRUE(audio::exists(path)) << path << " is named in content but no clip is made for it";
+        EXPECT_TRUE(assets::exists(path)) << path << " is named in content but no clip is made for it";
     OfflineMixer m;
-    for (std::string_view path : audio::clips::all) {
+    for (std::string_view path : assets::clips::all) {
         SCOPED_TRACE(std::string(path));
         const auto it = volumes.find(std::string(path));
         const float volume = it == volumes.end() ? 1.0f : it->second;
@@ -68,8 +69,8 @@ TEST(AudioMix, EveryClipContentNamesExistsAndIsHeardLongerThanAClick)
 TEST(AudioMix, APileUpIsTurnedDownNeverClippedAndTheLevelComesBackAfterIt)
 {
     OfflineMixer m;
-    const std::string_view loud[] = {audio::clips::explosion, audio::clips::tankShot, audio::clips::shotgunShot,
-                                     audio::clips::gunShot, audio::clips::knifeHit, audio::clips::bodyHit};
+    const std::string_view loud[] = {assets::clips::explosion, assets::clips::tankShot, assets::clips::shotgunShot,
+                                     assets::clips::gunShot, assets::clips::knifeHit, assets::clips::bodyHit};
     for (int i = 0; i < 32; ++i)
         ASSERT_GE(m.play(m.find(loud[i % std::size(loud)]), 1.0f), 0);
     const std::vector<float> pile = render(m, 1.6);
@@ -79,16 +80,16 @@ TEST(AudioMix, APileUpIsTurnedDownNeverClippedAndTheLevelComesBackAfterIt)
 
     render(m, 2.0); // the pile has ended; the limiter lets go
     ASSERT_EQ(m.playingCount(), 0);
-    m.play(m.find(audio::clips::gunShot), 0.8f);
+    m.play(m.find(assets::clips::gunShot), 0.8f);
     const Levels after = present::levels(render(m, 0.35), rate);
-    const Levels alone = present::levels(present::renderAlone(audio::clips::gunShot, 0.8f, rate), rate);
+    const Levels alone = present::levels(present::renderAlone(assets::gameClips(), assets::clips::gunShot, 0.8f, rate), rate);
     EXPECT_NEAR(after.peakDb, alone.peakDb, 0.5) << "a lone shot after the pile-up sounds as loud as ever";
 }
 
 TEST(AudioMix, MutingSilencesWhileTimeRunsAndPausingHoldsTheSound)
 {
     OfflineMixer m;
-    const int voice = m.play(m.find(audio::clips::laserBeam), 1.0f, 0, 7);
+    const int voice = m.play(m.find(assets::clips::laserBeam), 1.0f, 0, 7);
     ASSERT_GE(voice, 0);
 
     m.pauseAll();
@@ -106,7 +107,7 @@ TEST(AudioMix, MutingSilencesWhileTimeRunsAndPausingHoldsTheSound)
 TEST(AudioMix, AFullMixerGivesTheOldestVoiceAwayAndDelayedStartsWait)
 {
     OfflineMixer m(2);
-    const audio::ClipId engine = m.find(audio::clips::tankEngine);
+    const audio::ClipId engine = m.find(assets::clips::tankEngine);
     const int a = m.play(engine, 1, -1, 1), b = m.play(engine, 1, -1, 2);
     const int c = m.play(engine, 1, -1, 3);
     EXPECT_EQ(c, a) << "the first started gives way";
@@ -114,7 +115,7 @@ TEST(AudioMix, AFullMixerGivesTheOldestVoiceAwayAndDelayedStartsWait)
     EXPECT_TRUE(m.playing(b, 2));
     m.stopAll();
 
-    m.play(m.find(audio::clips::buttonDown), 1, 0, 4, 1.0f, 0.5);
+    m.play(m.find(assets::clips::buttonDown), 1, 0, 4, 1.0f, 0.5);
     const std::vector<float> s = render(m, 0.7);
     EXPECT_LE(levelsOf(s, 0, 0.49).peakDb, -200) << "nothing before its start";
     EXPECT_GT(levelsOf(s, 0.5, 0.58).rmsDb, -40);
@@ -198,7 +199,7 @@ TEST(AudioMix, HundredsOfCoinsRollOutAsAShortRunWithoutClipping)
     const SoundGroup coins{"coins", 0.055, 0.45, {1, 1.125f, 1.25f, 1.5f, 1.667f, 2}};
     int started = 0;
     for (int i = 0; i < 300; ++i)
-        started += bridge.playInGroup(coins, std::string(audio::clips::coinTick), 0.55f, 1, -1) >= 0;
+        started += bridge.playInGroup(coins, std::string(assets::clips::coinTick), 0.55f, 1, -1) >= 0;
     EXPECT_LE(started, 10) << "one note per turn, not one per coin";
     EXPECT_GE(started, 6);
     const std::vector<float> s = render(m, 1.0);
@@ -211,7 +212,7 @@ TEST(AudioMix, HundredsOfCoinsRollOutAsAShortRunWithoutClipping)
 TEST(AudioMix, ALoopStartsAndStopsWithoutAClick)
 {
     OfflineMixer m;
-    const int v = m.play(m.find(audio::clips::tankEngine), 1.0f, -1, 9);
+    const int v = m.play(m.find(assets::clips::tankEngine), 1.0f, -1, 9);
     std::vector<float> s = render(m, 0.3);
     m.stop(v, 9);
     EXPECT_FALSE(m.playing(v, 9)) << "stopped at once for its owner";

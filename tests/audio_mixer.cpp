@@ -1,6 +1,6 @@
 // The mixer and audio sources, with no device (silence) and with SDL's dummy device.
 #include "platform/audio/audio_source.h"
-#include "platform/audio/clips.h"
+#include "assets/clips.h"
 #include "platform/audio/mixer.h"
 
 #include <SDL.h>
@@ -10,6 +10,7 @@
 #include <string>
 
 using namespace hr::audio;
+namespace clips = hr::assets::clips;
 
 namespace {
 
@@ -24,6 +25,7 @@ protected:
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         if (!mixer.open())
             GTEST_SKIP() << "no dummy audio driver here";
+        mixer.addClips(hr::assets::gameClips());
     }
     void TearDown() override
     {
@@ -44,6 +46,7 @@ TEST(AudioMixerSilent, EverythingIsHarmlessWithoutADevice)
 {
     Mixer mixer;
     EXPECT_FALSE(mixer.open({32, 44100, false}));
+    mixer.addClips(hr::assets::gameClips());
     EXPECT_FALSE(mixer.hasDevice());
     for (std::string_view path : clips::all)
         EXPECT_TRUE(mixer.exists(path)) << path;
@@ -64,6 +67,7 @@ TEST(AudioMixerSilent, MissingClipLeavesTheSourceWithoutOne)
 {
     Mixer mixer;
     mixer.open({32, 44100, false});
+    mixer.addClips(hr::assets::gameClips());
     AudioSource source(mixer);
     ASSERT_TRUE(source.setClip(clips::gunShot));
     EXPECT_FALSE(source.play("sounds/noSuchSound"));
@@ -132,4 +136,30 @@ TEST_F(AudioMixerDevice, MutePauseAndResumeKeepSoundsAlive)
     mixer.resumeAll();
     mixer.setMuted(false);
     EXPECT_TRUE(s.isPlaying());
+}
+
+// The engine names no sound of its own: a mixer knows what it is handed, and a later recipe
+// under a path already there replaces that clip in place (ids stay where they were).
+TEST(AudioMixerSilent, KnowsOnlyTheClipsItIsHanded)
+{
+    Mixer mixer;
+    mixer.open({32, 44100, false});
+    for (std::string_view path : clips::all)
+        EXPECT_FALSE(mixer.exists(path)) << path;
+
+    ClipBook book;
+    book.addClip("sounds/a", [] { return Clip{44100, std::vector<float>(10, 0.5f)}; });
+    book.addClip("sounds/b", [] { return Clip{44100, std::vector<float>(20, 0.5f)}; });
+    book.addClip("sounds/a", [] { return Clip{44100, std::vector<float>(30, 0.5f)}; });
+    ASSERT_EQ(book.entries().size(), 2u);
+    EXPECT_EQ(book.entries()[0].path, "sounds/a");
+    EXPECT_FALSE(book.make("sounds/c"));
+
+    mixer.addClips(book);
+    ASSERT_GE(mixer.find("sounds/a"), 0);
+    EXPECT_EQ(mixer.find("sounds/a"), 0);
+    EXPECT_EQ(mixer.clip(mixer.find("sounds/a"))->samples.size(), 30u);
+    EXPECT_EQ(mixer.clip(mixer.find("sounds/b"))->samples.size(), 20u);
+    mixer.close();
+    EXPECT_FALSE(mixer.exists("sounds/a")) << "closing forgets what it was handed";
 }

@@ -1,6 +1,6 @@
 // The synthesised clips: each one sounds (not silent), fits its use, never clips and
 // starts and ends without a click.
-#include "platform/audio/clips.h"
+#include "assets/clips.h"
 #include "platform/audio/synth.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <string>
 
 using namespace hr::audio;
+using namespace hr::assets;
 
 namespace {
 

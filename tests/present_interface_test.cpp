@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/core/log.h"
-#include "platform/present/game_sprites.h"
+#include "assets/game_sprites.h"
 #include "platform/present/interface_collector.h"
 #include "platform/render/font.h"
 #include "ui_fixture.h"
@@ -55,7 +55,7 @@ protected:
     {
         static const gfx::SpriteAtlas made = [] {
             gfx::SpriteAtlas a{1024};
-            present::addGameSprites(a);
+            assets::addGameSprites(a);
             return a;
         }();
         return made;

@@ -205,7 +205,7 @@ TEST_F(PresentOverlay, CardsAreDrawnOnlyWhileUp)
     }
 }
 
-#include "platform/audio/clips.h"
+#include "assets/clips.h"
 #include "platform/sound/audio_source.h"
 #include "platform/sound/sound_bridge.h"
 
@@ -220,6 +220,7 @@ TEST_F(PresentOverlay, TheCardsButtonsClickWhenPressedUnlessSoundIsOff)
         }
     } heard;
     setSoundBridge(&heard);
+    overlay.pressSound = std::string(assets::clips::buttonDown);
     overlay.askQuit();
     const glm::vec2 beside = overlay.targets(1280, 720)[0].rect.centre() + glm::vec2(0, 300);
     overlay.pointer(RawEvent::pointerDown, beside);
@@ -231,6 +232,6 @@ TEST_F(PresentOverlay, TheCardsButtonsClickWhenPressedUnlessSoundIsOff)
     EXPECT_TRUE(heard.played.empty()) << "sound off";
     overlay.askQuit();
     EXPECT_TRUE(tap("quit"));
-    EXPECT_EQ(heard.played, std::vector<std::string>{std::string(audio::clips::buttonDown)});
+    EXPECT_EQ(heard.played, std::vector<std::string>{std::string(assets::clips::buttonDown)});
     setSoundBridge(nullptr);
 }

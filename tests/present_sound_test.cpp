@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/audio/clips.h"
+#include "assets/clips.h"
 #include "platform/present/sound_service.h"
 #include "platform/sound/audio_source.h"
 #include "platform/ui/ui.h"
@@ -55,8 +55,9 @@ TEST_F(PresentSoundDevice, EachPlayIsAVoiceOfItsOwnThatAStaleHandleCannotTouch)
     // One channel, so the second sound has to take the first one's channel.
     if (!mixer.open({1, 44100, true}))
         GTEST_SKIP() << "no dummy audio driver here";
+    mixer.addClips(assets::gameClips());
     MixerBridge bridge(mixer);
-    const std::string engine(audio::clips::tankEngine);
+    const std::string engine(assets::clips::tankEngine);
 
     const int first = bridge.play(engine, 1, true, -1);
     ASSERT_GT(first, 0);
@@ -84,11 +85,12 @@ TEST(PresentSound, WithoutADeviceEverythingIsKnownAndSilent)
 {
     audio::Mixer mixer;
     mixer.open({32, 44100, false});
+    mixer.addClips(assets::gameClips());
     MixerBridge bridge(mixer);
-    for (std::string_view path : audio::clips::all)
+    for (std::string_view path : assets::clips::all)
         EXPECT_TRUE(bridge.clipExists(std::string(path))) << path;
     EXPECT_FALSE(bridge.clipExists("sounds/none"));
-    const int v = bridge.play(std::string(audio::clips::coinDing), 1, false, -1);
+    const int v = bridge.play(std::string(assets::clips::coinDing), 1, false, -1);
     EXPECT_EQ(v, -1);
     EXPECT_FALSE(bridge.isPlaying(v));
     bridge.stop(v);
@@ -99,15 +101,15 @@ TEST(PresentSound, TheServiceIsTheBridgeWhileItLives)
 {
     SoundBridge& before = soundBridge();
     {
-        present::SoundService service(false);
+        present::SoundService service(false, assets::gameClips());
         EXPECT_NE(&soundBridge(), &before);
         EXPECT_EQ(present::SoundService::current(), &service);
         // Content naming a clip finds it through the audio sources' own question.
-        EXPECT_TRUE(audio::clipExists(std::string(audio::clips::explosion)));
+        EXPECT_TRUE(audio::clipExists(std::string(assets::clips::explosion)));
         Engine engine(uitest::logicOnly());
         GameObject* o = engine.world().createObject("speaker");
         auto& src = o->add<AudioSource>();
-        src.clip.path = std::string(audio::clips::gunShot);
+        src.clip.path = std::string(assets::clips::gunShot);
         src.play(); // silent, harmless
         EXPECT_EQ(src.playCount(), 1);
         EXPECT_FALSE(src.isPlaying());
@@ -127,12 +129,12 @@ TEST(PresentSound, AButtonSoundsWhenClickedUnlessSoundIsOff)
         Button& button = b->add<Button>();
         button.click();
         EXPECT_TRUE(heard.played.empty()) << "no click sound set";
-        button.clickSound.path = std::string(audio::clips::buttonUp);
+        button.clickSound.path = std::string(assets::clips::buttonUp);
         button.click();
         audio::setMuted(true);
         button.click();
         audio::setMuted(false);
-        EXPECT_EQ(heard.played, std::vector<std::string>{std::string(audio::clips::buttonUp)});
+        EXPECT_EQ(heard.played, std::vector<std::string>{std::string(assets::clips::buttonUp)});
     }
     setSoundBridge(nullptr);
 }

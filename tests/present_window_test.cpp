@@ -185,6 +185,7 @@ TEST(PresentWindow, AScreenshotBeforeAnyFrameIsAScriptErrorAndAMissingSceneExits
 }
 
 #include "platform/ads/ads.h"
+#include "assets/game_assets.h"
 #include "platform/present/presenter.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
@@ -220,7 +221,7 @@ protected:
         box->setPosition({0, 0.5f, 0});
         auto& look = box->add<MeshRenderer>();
         look.color = {0.9f, 0.3f, 0.3f, 1};
-        presenter = std::make_unique<present::Presenter>(w, *renderer, nullptr);
+        presenter = std::make_unique<present::Presenter>(w, *renderer, nullptr, assets::gameArt());
         w.addSystem(presenter.get());
         AdService::instance().reset();
         AdService::instance().configure(AdService::windowSettings(true));

@@ -2,7 +2,7 @@
 // and its picture checked where the floor, wall, character and interface are.
 #include "platform/render/font.h"
 #include "platform/render/renderer.h"
-#include "platform/render/showcase.h"
+#include "assets/showcase.h"
 #include "platform/render/window.h"
 
 #include <gtest/gtest.h>

@@ -14,7 +14,7 @@
 #include "platform/app/engine.h"
 #include "platform/app/runner.h"
 #include "platform/app/script.h"
-#include "platform/audio/clips.h"
+#include "assets/clips.h"
 #include "platform/core/content.h"
 #include "platform/core/log.h"
 #include "platform/core/prefs.h"
@@ -25,7 +25,7 @@
 #include "platform/ui/ui.h"
 
 using namespace hr;
-namespace clips = hr::audio::clips;
+namespace clips = hr::assets::clips;
 
 namespace {
 
@@ -70,7 +70,7 @@ std::string busyBattle()
 
 class ShippedSound : public ::testing::Test {
 protected:
-    ShippedSound() : service(offline()), tap(soundBridge())
+    ShippedSound() : service(offline(), assets::gameClips()), tap(soundBridge())
     {
         Prefs::setBackend(nullptr);
         Prefs::resetMemory();

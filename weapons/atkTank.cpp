@@ -5,12 +5,13 @@
 #include "platform/device/vibration.h"
 #include "weapons/bullet.h"
 #include "weapons/cameraJump.h"
+#include "weapons/names.h"
 
 using namespace hr;
 
 void atkTank::onStart()
 {
-    for (const Handle<GameObject>& p : findAllWithTag("playerPoint"))
+    for (const Handle<GameObject>& p : findAllWithTag(tags::playerPoint))
         if (p->name == "playerPoint (1)") {
             playerPoint = p;
             break;
@@ -51,7 +52,7 @@ void atkTank::fire()
         b->forceCount = forceCount;
         b->scoreAtk = scoreAtk;
     }
-    findWithTag("MainCamera")->get<cameraJump>()->camera_jump();
+    findWithTag(tags::mainCamera)->get<cameraJump>()->camera_jump();
     device::vibrate();
     ++atkNum;
     if (atkNum == atkNumMax) {

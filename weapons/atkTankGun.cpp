@@ -2,14 +2,15 @@
 
 #include "platform/core/content.h"
 #include "platform/core/world.h"
+#include "weapons/names.h"
 
 using namespace hr;
 
 void atkTankGun::onStart()
 {
-    if (findWithTag("atkTank"))
+    if (findWithTag(tags::atkTank))
         return;
-    const Handle<GameObject> point = findWithTag("tankPoint");
+    const Handle<GameObject> point = findWithTag(tags::tankPoint);
     const Handle<GameObject> tank(content::loadTemplate("atkTank"));
     instantiate(*tank, point->position(), point->rotation());
 }

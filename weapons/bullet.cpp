@@ -2,6 +2,7 @@
 
 #include "platform/core/world.h"
 #include "platform/physics/rigidbody.h"
+#include "weapons/names.h"
 #include "weapons/payCoins.h"
 
 using namespace hr;
@@ -16,7 +17,7 @@ void bullet::onCollisionBegan(const Collision& c)
 {
     if (hitDO)
         return;
-    if (c.otherTag != "body")
+    if (c.otherTag != tags::body)
         return; // bounces on; the 5 s limit removes it
     payCoins(scoreAtk, c.other.get(), gameObject().position());
     gameObject().get<Collider>()->setEnabled(false);

@@ -3,6 +3,7 @@
 #include "platform/core/world.h"
 #include "platform/physics/rigidbody.h"
 #include "weapons/knockBack.h"
+#include "weapons/names.h"
 #include "weapons/payCoins.h"
 
 using namespace hr;
@@ -11,7 +12,7 @@ void bullet_fire::onTriggerEntered(const TriggerContact& t)
 {
     if (hitDO)
         return;
-    if (t.otherTag == "body") {
+    if (t.otherTag == tags::body) {
         payCoins(scoreAtk, t.other.get(), gameObject().position());
         gameObject().get<Collider>()->setEnabled(false);
         knockBack(t);

@@ -3,6 +3,7 @@
 #include "platform/core/world.h"
 #include "platform/physics/rigidbody.h"
 #include "weapons/knockBack.h"
+#include "weapons/names.h"
 #include "weapons/payCoins.h"
 
 using namespace hr;
@@ -23,7 +24,7 @@ void bullet_light::onTriggerEntered(const TriggerContact& t)
 {
     if (hitDO)
         return;
-    if (t.otherTag == "body") {
+    if (t.otherTag == tags::body) {
         payCoins(scoreAtk, t.other.get(), gameObject().child("hitPoint")->position());
         scaleOverDO = true;
         gameObject().get<Collider>()->setEnabled(false);

@@ -3,12 +3,13 @@
 #include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
+#include "weapons/names.h"
 
 using namespace hr;
 
 void coinMove::onStart()
 {
-    coinPoint = findWithTag("coinPoint");
+    coinPoint = findWithTag(tags::coinPoint);
     // Drawn one by one: x, then y, then z.
     const int rx = hr::random().range(0, 360);
     const int ry = hr::random().range(0, 360);

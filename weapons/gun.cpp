@@ -8,12 +8,13 @@
 #include "weapons/bullet.h"
 #include "weapons/bullet_fire.h"
 #include "weapons/bullet_light.h"
+#include "weapons/names.h"
 
 using namespace hr;
 
 void gun::onStart()
 {
-    playerPoint = findAllWithTag("playerPoint");
+    playerPoint = findAllWithTag(tags::playerPoint);
     std::string names = "[";
     for (int i = 0; i < playerPoint.count(); ++i)
         names += (i ? ", " : "") + playerPoint[i]->name;

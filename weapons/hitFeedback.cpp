@@ -7,6 +7,7 @@
 #include "platform/core/world.h"
 #include "platform/ui/ui.h"
 #include "platform/view/camera.h"
+#include "weapons/names.h"
 
 using namespace hr;
 
@@ -16,7 +17,7 @@ Color mix(const Color& a, const Color& b, float t) { return Color(glm::mix(glm::
 
 void hitFeedback::report(GameObject* part, const glm::vec3& point, int coins)
 {
-    const Handle<GameObject> manager = findWithTag("gameManage");
+    const Handle<GameObject> manager = findWithTag(tags::gameManage);
     if (!manager)
         return;
     if (hitFeedback* fb = manager->getPtr<hitFeedback>(); fb && fb->isActiveAndEnabled())
@@ -60,7 +61,7 @@ void hitFeedback::flash(GameObject& part)
                 flashes_.push_back({Handle<MeshRenderer>(r), r->color, 0.0f});
         }
         for (GameObject* child : o->children())
-            if (child->tag != "body")
+            if (child->tag != tags::body)
                 todo.push_back(child);
     }
 }

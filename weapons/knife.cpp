@@ -3,13 +3,14 @@
 #include "platform/core/random.h"
 #include "platform/core/world.h"
 #include "platform/physics/rigidbody.h"
+#include "weapons/names.h"
 #include "weapons/payCoins.h"
 
 using namespace hr;
 
 void knife::onStart()
 {
-    playerPoint = findAllWithTag("playerPoint");
+    playerPoint = findAllWithTag(tags::playerPoint);
     playerPointNum = hr::random().range(0, playerPoint.count());
 }
 
@@ -34,7 +35,7 @@ void knife::onCollisionBegan(const Collision& c)
 {
     if (hitDO)
         return;
-    if (c.otherTag == "body") {
+    if (c.otherTag == tags::body) {
         gameObject().get<Collider>()->setEnabled(false);
         gameObject().removeComponent(*gameObject().get<Rigidbody>());
         payCoins(scoreAtk, c.other.get(), c.contacts.empty() ? gameObject().position() : c.contacts.front().point);

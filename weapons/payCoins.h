@@ -4,10 +4,11 @@
 #pragma once
 #include "platform/core/world.h"
 #include "weapons/hitFeedback.h"
+#include "weapons/names.h"
 
 // `part` is the body part struck and `point` where: the hit is shown there ("+N", a flash).
 inline void payCoins(int scoreAtk, hr::GameObject* part, const glm::vec3& point)
 {
-    hr::sendMessage(*hr::findWithTag("gameManage"), "coinAdd", hr::Arg::ofInt(scoreAtk));
+    hr::sendMessage(*hr::findWithTag(tags::gameManage), messages::coinAdd, hr::Arg::ofInt(scoreAtk));
     hitFeedback::report(part, point, scoreAtk);
 }

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "battle/gameManage.h"
+#include "battle/names.h"
 #include "platform/core/world.h"
 #include "platform/ui/ui.h"
 #include "selection/gameManage_charSelect.h"
@@ -13,7 +14,7 @@ namespace {
 // The live coins of whichever manager the scene has; -1 when there is none.
 int liveCoins()
 {
-    Handle<GameObject> gm = findWithTag("gameManage");
+    Handle<GameObject> gm = findWithTag(tags::gameManage);
     if (!gm)
         return -1;
     if (auto b = gm->get<gameManage>())

@@ -79,7 +79,7 @@ bool canWrite(const std::string& path)
 
 } // namespace
 
-int runApp(const std::vector<std::string>& args)
+int runApp(const std::vector<std::string>& args, const GameAssets& assets)
 {
     std::string error;
     std::optional<Options> parsed = parseOptions(args, error);
@@ -194,7 +194,7 @@ int runApp(const std::vector<std::string>& args)
         audio::MixerOptions mo;
         mo.openDevice = opt.headless ? present::headlessWantsAudio() : true;
         mo.offline = !opt.audioOut.empty();
-        present::SoundService sound(mo);
+        present::SoundService sound(mo, assets.clips);
         EngineOptions eo;
         eo.seed = opt.seed;
         eo.width = opt.width;
@@ -231,7 +231,7 @@ int runApp(const std::vector<std::string>& args)
                 }
             }
         } else {
-            code = runWindow(engine, opt, commands);
+            code = runWindow(engine, opt, commands, assets.art);
         }
         engine.world().unloadScene();
     }

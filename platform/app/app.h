@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/game_assets.h"
+
 namespace hr {
-int runApp(const std::vector<std::string>& args);
+int runApp(const std::vector<std::string>& args, const GameAssets& assets);
 } // namespace hr

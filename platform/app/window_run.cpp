@@ -57,8 +57,8 @@ struct WindowClosed {};
 
 class Session {
 public:
-    Session(Engine& engine, const Options& options, bool scripted)
-        : engine_(engine), world_(engine.world()), options_(options), scripted_(scripted)
+    Session(Engine& engine, const Options& options, bool scripted, const present::GameArt& art)
+        : engine_(engine), world_(engine.world()), options_(options), scripted_(scripted), art_(art)
     {
     }
 
@@ -103,7 +103,7 @@ public:
         const glm::ivec2 d = window_.drawableSize();
         VirtualCursor::current().setPosition(glm::vec2(d) * 0.5f);
 
-        presenter_ = std::make_unique<present::Presenter>(world_, *renderer_, imgui_.context() ? &imgui_ : nullptr);
+        presenter_ = std::make_unique<present::Presenter>(world_, *renderer_, imgui_.context() ? &imgui_ : nullptr, art_);
         world_.addSystem(presenter_.get());
         if (imgui_.context()) {
             backend_ = std::make_unique<present::ImGuiBackend>(*presenter_);
@@ -401,6 +401,7 @@ private:
     World& world_;
     const Options& options_;
     bool scripted_;
+    const present::GameArt& art_;
     gfx::Window window_;
     std::unique_ptr<gfx::Renderer> renderer_;
     gfx::ImGuiLayer imgui_;
@@ -419,10 +420,10 @@ private:
 
 } // namespace
 
-int runWindow(Engine& engine, const Options& options, const std::vector<ScriptCommand>& commands)
+int runWindow(Engine& engine, const Options& options, const std::vector<ScriptCommand>& commands, const present::GameArt& art)
 {
     const bool scripted = !options.script.empty();
-    Session session(engine, options, scripted);
+    Session session(engine, options, scripted, art);
     if (!session.open())
         return 4;
     if (!engine.loadScene(options.scene))

@@ -5,7 +5,8 @@
 #include "platform/app/engine.h"
 #include "platform/app/options.h"
 #include "platform/app/script.h"
+#include "platform/present/game_art.h"
 
 namespace hr {
-int runWindow(Engine& engine, const Options& options, const std::vector<ScriptCommand>& commands);
+int runWindow(Engine& engine, const Options& options, const std::vector<ScriptCommand>& commands, const present::GameArt& art);
 } // namespace hr

@@ -1,6 +1,5 @@
 #include "platform/audio/mixer.h"
 
-#include "platform/audio/clips.h"
 #include "platform/core/log.h"
 
 #include <SDL.h>
@@ -26,9 +25,6 @@ Mixer::~Mixer() { close(); }
 bool Mixer::open(const MixerOptions& options)
 {
     close();
-    for (std::string_view path : clips::all)
-        if (auto c = synthesize(path))
-            add(path, std::move(*c));
     const auto voices = static_cast<std::size_t>(std::max(options.channels, 1));
     if (options.offline) {
         rate_ = options.frequency > 0 ? options.frequency : synthRate;
@@ -213,6 +209,13 @@ ClipId Mixer::add(std::string_view path, Clip clip)
             v.active = false;
     clips_[static_cast<std::size_t>(id)].clip = std::move(clip);
     return id;
+}
+
+void Mixer::addClips(const ClipBook& book)
+{
+    for (const ClipBook::Entry& e : book.entries())
+        if (e.make)
+            add(e.path, e.make());
 }
 
 int Mixer::play(ClipId id, float volume, int loops, std::uint64_t owner, float pitch, double delay)

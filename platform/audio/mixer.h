@@ -4,6 +4,7 @@
 // device either, but mixes for whoever asks (a recording of a headless run, tests), through the
 // same code the device's thread runs.
 #pragma once
+#include "platform/audio/clip_book.h"
 #include "platform/audio/limiter.h"
 #include "platform/audio/synth.h"
 
@@ -39,8 +40,8 @@ public:
     Mixer(const Mixer&) = delete;
     Mixer& operator=(const Mixer&) = delete;
 
-    // Makes every clip of clips.h and opens the device; true when sounds are mixed (a device
-    // plays, or the mixer is offline).
+    // Opens the device, with no clips yet; true when sounds are mixed (a device plays, or the
+    // mixer is offline).
     bool open(const MixerOptions& options = {});
     void close();
     bool hasDevice() const { return device_ || offline_; }
@@ -54,6 +55,8 @@ public:
     std::string_view path(ClipId id) const;
     // Adds a clip of the game's own under a path (replacing one already there).
     ClipId add(std::string_view path, Clip clip);
+    // Makes every clip of the book (after open: closing forgets them).
+    void addClips(const ClipBook& book);
 
     // Plays on a free voice (the sound started longest ago gives way when all are busy).
     // Returns the voice, or -1 when silent or the clip is unknown. loops: -1 for ever; pitch

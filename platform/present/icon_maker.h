@@ -1,11 +1,12 @@
-// Icons drawn from the game's own objects, once, into the interface atlas: a weapon's icon
-// "icons/Weapons/knife" from its template, a room's "icons/Rooms/office" from the room, an
-// item's "icons/items/cap" from that part of the first character. Needs the renderer.
+// Icons drawn from objects, once, into the interface atlas: which sprite names are drawn from
+// which object is the game's rule (handed over with its art); the maker frames and renders.
+// Needs the renderer.
 #pragma once
 #include <string>
 
 #include <glm/glm.hpp>
 
+#include "platform/present/game_art.h"
 #include "platform/render/renderer.h"
 #include "platform/render/sprite_atlas.h"
 
@@ -24,11 +25,13 @@ public:
     {
     }
     int size = 128; // pixels
+    IconRule rule;  // none: no sprite is made
 
-    // Makes the sprite of that name when it names something drawable; true when it did.
-    bool make(const std::string& spritePath);
+    // Makes the sprite of that name when the rule knows it; true when it did.
+    bool make(const std::string& spritePath) { return rule && rule(spritePath, *this); }
     // One object tree on a transparent background, seen from `view` (toward the object).
     gfx::Image render(const GameObject& root, const glm::mat4& rootWorld, glm::vec3 view);
+    gfx::SpriteAtlas& atlas() { return atlas_; }
 
 private:
     gfx::Renderer& renderer_;

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "platform/ads/ads.h"
-#include "platform/audio/clips.h"
 #include "platform/sound/audio_source.h"
 #include "platform/sound/sound_bridge.h"
 
@@ -182,8 +181,8 @@ bool Overlay::pointer(input::RawEvent::Kind kind, glm::vec2 p)
     if (kind == input::RawEvent::pointerDown) {
         pressed_ = over;
         // The card's buttons click on the press, as the game's own buttons do.
-        if (!over.empty() && !audio::muted())
-            soundBridge().play(std::string(audio::clips::buttonDown), 1.0f, false, -1);
+        if (!over.empty() && !pressSound.empty() && !audio::muted())
+            soundBridge().play(pressSound, 1.0f, false, -1);
     }
     else if (kind == input::RawEvent::pointerUp) {
         if (!over.empty() && over == pressed_)

@@ -17,6 +17,8 @@ class Overlay {
 public:
     // Seconds of real time before a full-screen ad can be closed.
     double closeDelay = 2.0;
+    // The clip a card's button plays as it is pressed (the game's own button sound); none: silent.
+    std::string pressSound;
 
     // Something covers the game and takes the pointer.
     bool modal() const;

@@ -7,7 +7,6 @@
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
-#include "platform/present/game_sprites.h"
 #include "platform/render/patterns.h"
 #include "platform/view/camera.h"
 #include "platform/view/screen.h"
@@ -34,13 +33,17 @@ std::unique_ptr<gfx::Font> loadFont()
 
 } // namespace
 
-Presenter::Presenter(World& world, gfx::Renderer& renderer, gfx::ImGuiLayer* imgui)
+Presenter::Presenter(World& world, gfx::Renderer& renderer, gfx::ImGuiLayer* imgui, const GameArt& art)
     : world_(world), renderer_(renderer), imgui_(imgui), font_(loadFont()),
       scene_([&renderer](const gfx::MeshData& m) { return renderer.addMesh(m); }, uploadTextures(renderer)),
       interface_(atlas_, font_.get()), icons_(renderer, atlas_, scene_), canvas_(atlas_, font_.get()),
       cards_(atlas_, font_.get())
 {
-    addGameSprites(atlas_);
+    gfx::addBuiltinSprites(atlas_);
+    if (art.sprites)
+        art.sprites(atlas_);
+    icons_.rule = art.icons;
+    overlay_.pressSound = art.pressSound;
     renderer_.setSpriteAtlas(&atlas_);
     interface_.setSpriteMaker([this](const std::string& path) { return icons_.make(path); });
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/core/system.h"
+#include "platform/present/game_art.h"
 #include "platform/present/icon_maker.h"
 #include "platform/present/interface_collector.h"
 #include "platform/present/overlay.h"
@@ -23,7 +24,7 @@ namespace present {
 class Presenter : public EngineSystem {
 public:
     // The renderer needs the window's context to be current; imgui may be null.
-    Presenter(World& world, gfx::Renderer& renderer, gfx::ImGuiLayer* imgui);
+    Presenter(World& world, gfx::Renderer& renderer, gfx::ImGuiLayer* imgui, const GameArt& art);
     ~Presenter() override;
 
     void draw() override;

@@ -59,13 +59,14 @@ Levels levels(const float* samples, std::size_t count, int rate)
     return l;
 }
 
-std::vector<float> renderAlone(std::string_view path, float volume, int rate)
+std::vector<float> renderAlone(const audio::ClipBook& clips, std::string_view path, float volume, int rate)
 {
     audio::Mixer mixer;
     audio::MixerOptions o;
     o.offline = true;
     o.frequency = rate;
     mixer.open(o);
+    mixer.addClips(clips);
     return renderAlone(mixer, path, volume);
 }
 

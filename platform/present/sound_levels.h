@@ -7,6 +7,7 @@
 #include <vector>
 
 namespace hr::audio {
+class ClipBook;
 class Mixer;
 }
 
@@ -20,9 +21,9 @@ struct Levels {
 Levels levels(const float* samples, std::size_t count, int rate);
 inline Levels levels(const std::vector<float>& s, int rate) { return levels(s.data(), s.size(), rate); }
 
-// The clip under `path` played once, alone, at a volume, through the same mixing as the game
+// The clip under `path` of the book played once, alone, at a volume, through the same mixing as the game
 // (gain, limiter), with the limiter's delay taken off: exactly the clip's length of sound.
-std::vector<float> renderAlone(std::string_view path, float volume, int rate);
+std::vector<float> renderAlone(const audio::ClipBook& clips, std::string_view path, float volume, int rate);
 // The same on an idle offline mixer of the caller's (no clips made anew for every call).
 std::vector<float> renderAlone(audio::Mixer& offline, std::string_view path, float volume);
 

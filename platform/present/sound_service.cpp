@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <iterator>
 
-#include "platform/audio/clips.h"
 #include "platform/sound/audio_source.h"
 
 namespace hr::present {
@@ -60,13 +59,14 @@ audio::MixerOptions deviceOptions(bool openDevice)
 }
 } // namespace
 
-SoundService::SoundService(bool openDevice) : SoundService(deviceOptions(openDevice)) {}
+SoundService::SoundService(bool openDevice, const audio::ClipBook& clips) : SoundService(deviceOptions(openDevice), clips) {}
 
-SoundService::SoundService(const audio::MixerOptions& options)
+SoundService::SoundService(const audio::MixerOptions& options, const audio::ClipBook& clips)
 {
     mixer_.open(options);
-    for (std::string_view path : audio::clips::all)
-        declareClip(std::string(path));
+    mixer_.addClips(clips);
+    for (const audio::ClipBook::Entry& e : clips.entries())
+        declareClip(e.path);
     previous_ = currentService();
     currentService() = this;
     setSoundBridge(&bridge_);

@@ -1,4 +1,4 @@
-// The game's sound: the synthesised clips on the mixer, behind the bridge that audio sources
+// The game's sound: the synthesised clips the game hands over, on the mixer, behind the bridge that audio sources
 // and buttons talk to. One lives for the whole run in both builds; without an audio device it
 // is silent and every call is harmless.
 #pragma once
@@ -37,10 +37,11 @@ private:
 
 class SoundService {
 public:
+    // Every clip of the book is made on the mixer and known to the sources.
     // openDevice false: clips only, silence (headless runs unless SDL_AUDIODRIVER names a driver).
-    explicit SoundService(bool openDevice);
+    SoundService(bool openDevice, const audio::ClipBook& clips);
     // A mixer of its own options (offline: mixed only as someone renders it).
-    explicit SoundService(const audio::MixerOptions& options);
+    SoundService(const audio::MixerOptions& options, const audio::ClipBook& clips);
     ~SoundService();
     SoundService(const SoundService&) = delete;
     SoundService& operator=(const SoundService&) = delete;

@@ -57,4 +57,15 @@ void SpriteAtlas::place(Sprite& s, const Image& image)
     ++version_;
 }
 
+Image spritePicture(const SpriteAtlas& atlas, SpriteId id)
+{
+    const Sprite& s = atlas.sprite(id);
+    Image out(s.rect.w, s.rect.h);
+    const Image& from = atlas.image();
+    for (int y = 0; y < s.rect.h; ++y)
+        for (int x = 0; x < s.rect.w; ++x)
+            out.at(x, y) = from.at(s.rect.x + x, s.rect.y + y);
+    return out;
+}
+
 } // namespace hr::gfx

@@ -68,4 +68,7 @@ inline constexpr std::string_view white = "white";   // a plain square for flat 
 
 void addBuiltinSprites(SpriteAtlas& atlas);
 
+// The picture of one sprite as it sits in the atlas.
+Image spritePicture(const SpriteAtlas& atlas, SpriteId id);
+
 } // namespace hr::gfx

@@ -5,12 +5,9 @@
 
 #include "platform/render/sprite_atlas.h"
 
-namespace hr::present {
+namespace hr::assets {
 
 // Adds the built-in sprites and every named sprite of the game to the atlas.
 void addGameSprites(gfx::SpriteAtlas& atlas);
 
-// The picture of one sprite as it sits in the atlas.
-gfx::Image spritePicture(const gfx::SpriteAtlas& atlas, gfx::SpriteId id);
-
-} // namespace hr::present
+} // namespace hr::assets

@@ -1,4 +1,4 @@
-#include "platform/present/game_sprites.h"
+#include "assets/game_sprites.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 
 #include "platform/render/sprite_art.h"
 
-namespace hr::present {
+namespace hr::assets {
 namespace {
 
 using gfx::Color;
@@ -45,7 +45,7 @@ float polygon(vec2 p, const vec2* corners, int n)
 Image copyOf(const gfx::SpriteAtlas& atlas, std::string_view name)
 {
     if (auto id = atlas.find(name))
-        return spritePicture(atlas, *id);
+        return gfx::spritePicture(atlas, *id);
     return Image(8, 8, {255, 255, 255, 255});
 }
 
@@ -172,17 +172,6 @@ Image gear()
 
 } // namespace
 
-Image spritePicture(const gfx::SpriteAtlas& atlas, gfx::SpriteId id)
-{
-    const gfx::Sprite& s = atlas.sprite(id);
-    Image out(s.rect.w, s.rect.h);
-    const Image& from = atlas.image();
-    for (int y = 0; y < s.rect.h; ++y)
-        for (int x = 0; x < s.rect.w; ++x)
-            out.at(x, y) = from.at(s.rect.x + x, s.rect.y + y);
-    return out;
-}
-
 void addGameSprites(gfx::SpriteAtlas& atlas)
 {
     if (!atlas.find(gfx::sprites::panel))
@@ -209,4 +198,4 @@ void addGameSprites(gfx::SpriteAtlas& atlas)
     atlas.add("icons/check", check());
 }
 
-} // namespace hr::present
+} // namespace hr::assets

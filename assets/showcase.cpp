@@ -1,4 +1,4 @@
-#include "platform/render/showcase.h"
+#include "assets/showcase.h"
 
 #include "platform/render/patterns.h"
 

@@ -1,9 +1,23 @@
-// The resource paths of the sounds the game makes by code at start.
+// The sounds the game makes by code at start: their resource paths, and the book of recipes
+// the app hands to the sound service.
 #pragma once
 #include <array>
+#include <optional>
 #include <string_view>
 
-namespace hr::audio::clips {
+#include "platform/audio/clip_book.h"
+
+namespace hr::assets {
+
+// Every clip below with its recipe, in the order of `clips::all`.
+void addGameClips(audio::ClipBook& book);
+audio::ClipBook gameClips();
+// The clip for one of the paths below; nothing for any other path.
+std::optional<audio::Clip> synthesize(std::string_view path);
+// Whether a path names one of the game's clips (no synthesis needed to know).
+bool exists(std::string_view path);
+
+namespace clips {
 
 inline constexpr std::string_view gunShot = "sounds/gunShot";
 inline constexpr std::string_view shotgunShot = "sounds/shotgunShot";
@@ -31,4 +45,5 @@ inline constexpr std::array all = {gunShot,    shotgunShot, machineGunShot, mini
                                    tankShot,   explosion,   buttonDown,     buttonUp,    buttonHover, purchase,
                                    unlock,     reward};
 
-} // namespace hr::audio::clips
+} // namespace clips
+} // namespace hr::assets

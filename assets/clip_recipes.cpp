@@ -1,15 +1,18 @@
-#include "platform/audio/synth.h"
+// The recipes of the game's sounds, made from the engine's building blocks (noise, filters,
+// envelopes).
+#include "assets/clips.h"
 
-#include "platform/audio/clips.h"
 #include "platform/audio/dsp.h"
 
 #include <functional>
 #include <utility>
 
-namespace hr::audio {
+namespace hr::assets {
 namespace {
 
-using namespace dsp;
+using audio::Clip;
+using audio::synthRate;
+using namespace audio::dsp;
 constexpr float rate = static_cast<float>(synthRate);
 
 // Runs f(t, i) for every sample of a clip of the given length.
@@ -261,6 +264,19 @@ const std::pair<std::string_view, Clip (*)()> recipes[] = {
 
 } // namespace
 
+void addGameClips(audio::ClipBook& book)
+{
+    for (const auto& [name, make] : recipes)
+        book.addClip(name, make);
+}
+
+audio::ClipBook gameClips()
+{
+    audio::ClipBook book;
+    addGameClips(book);
+    return book;
+}
+
 std::optional<Clip> synthesize(std::string_view path)
 {
     for (const auto& [name, make] : recipes)
@@ -277,4 +293,4 @@ bool exists(std::string_view path)
     return false;
 }
 
-} // namespace hr::audio
+} // namespace hr::assets
