@@ -329,6 +329,26 @@ TEST_F(WorldTest, MalformedContentGivesOneClearError)
     EXPECT_TRUE(world.roots().empty()); // nothing half-built
 }
 
+// Bytes the content fuzzer once found: a number too large for a double, then junk. Either
+// loader must turn them into one syntax error and build nothing.
+TEST_F(WorldTest, AnOverflowingNumberIsASyntaxErrorForScenesAndTemplates)
+{
+    const std::string text = "88888e8888888888c8cts\":@]}";
+    try {
+        content::buildSceneFromText(world, text, "scenes/fuzz.json");
+        ADD_FAILURE() << "scene accepted";
+    } catch (const ContentError& e) {
+        EXPECT_NE(std::string(e.what()).find("scenes/fuzz.json: syntax error"), std::string::npos) << e.what();
+    }
+    try {
+        auto t = content::buildTemplateFromText(world, text, "templates/fuzz.json");
+        ADD_FAILURE() << "template accepted: " << (t ? "an object" : "nothing");
+    } catch (const ContentError& e) {
+        EXPECT_NE(std::string(e.what()).find("templates/fuzz.json: syntax error"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(world.roots().empty());
+}
+
 void registerCoreWorldTestTypes(hr::TypeRegistry& r)
 {
     hr::addType<Recorder>(r, "Recorder", [](auto& t) {

@@ -2,13 +2,13 @@
 // buys an item, plays a battle, earns coins and comes back to find everything in place.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
 #include <fstream>
 #include <string>
 
-#include <sys/wait.h>
 #include <unistd.h>
+
+#include "tests/game_process.h"
 
 namespace {
 
@@ -21,17 +21,16 @@ Result runGame(const std::string& script, const std::string& args)
 {
     const std::string path = "/tmp/hitroom-flow-" + std::to_string(getpid()) + ".txt";
     std::ofstream(path) << script;
-    const std::string cmd = std::string(HITROOM_BINARY) + " --headless " + args + " --script " + path + " 2>&1";
+    game_process::Launch l;
+    l.args = game_process::words("--headless " + args + " --script " + path);
+    l.content = game_process::gameContent();
+    const game_process::Result run = game_process::run(l);
     Result r;
-    FILE* p = popen(cmd.c_str(), "r");
-    std::array<char, 4096> buf{};
-    while (std::fgets(buf.data(), int(buf.size()), p)) {
-        const std::string line = buf.data();
+    r.code = run.code;
+    std::istringstream in(run.out);
+    for (std::string line; std::getline(in, line);)
         if (line.rfind("[info]", 0) != 0) // answers and failures only
-            r.out += line;
-    }
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            r.out += line + "\n";
     std::remove(path.c_str());
     return r;
 }

@@ -1,5 +1,6 @@
 // Runs the real hitroom executable as a child process: arguments without a shell, its standard
-// output and error read line by line, an optional drop to "nobody", and SIGKILL at any moment.
+// output and error read line by line (or either sent nowhere), extra environment, an optional
+// drop to "nobody", and a signal at any moment. Every test that starts the game goes through it.
 #pragma once
 #include <fcntl.h>
 #include <grp.h>
@@ -27,13 +28,28 @@ namespace game_process {
 inline std::string fixtureContent() { return std::string(HITROOM_SOURCE_DIR) + "/tests/content"; }
 inline std::string gameContent() { return std::string(HITROOM_SOURCE_DIR) + "/content"; }
 
+// Where the child's output goes: both streams to the test, only standard output (errors and
+// log lines dropped), or nowhere (a child left running while the test watches its files).
+enum class Output { Both, StdoutOnly, None };
+
 struct Launch {
     std::string binary = HITROOM_BINARY; // a copy elsewhere runs as if installed there
     std::vector<std::string> args;
     std::string content = fixtureContent();
     bool asNobody = false;
     std::vector<std::pair<std::string, std::string>> env;
+    Output output = Output::Both;
 };
+
+// Arguments written as one line, split at spaces (no quoting: no test passes a space inside one).
+inline std::vector<std::string> words(const std::string& line)
+{
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    for (std::string w; in >> w;)
+        out.push_back(w);
+    return out;
+}
 
 class Process {
 public:
@@ -75,19 +91,24 @@ public:
         int out[2];
         if (::pipe2(out, O_CLOEXEC) != 0)
             throw std::runtime_error("pipe failed");
+        const int nowhere = l.output == Output::Both ? -1 : ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (l.output != Output::Both && nowhere < 0)
+            throw std::runtime_error("cannot open /dev/null");
         std::fflush(nullptr);
         pid_ = ::fork();
         if (pid_ < 0)
             throw std::runtime_error("fork failed");
         if (pid_ == 0) {
-            ::dup2(out[1], 1);
-            ::dup2(out[1], 2);
+            ::dup2(l.output == Output::None ? nowhere : out[1], 1);
+            ::dup2(l.output == Output::Both ? out[1] : nowhere, 2);
             if (l.asNobody && (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0))
                 ::_exit(125);
             ::execve(cargv[0], cargv.data(), cenv.data());
             ::_exit(126);
         }
         ::close(out[1]);
+        if (nowhere >= 0)
+            ::close(nowhere);
         fd_ = out[0];
     }
     ~Process()
@@ -138,9 +159,12 @@ public:
     }
     void kill()
     {
-        ::kill(pid_, SIGKILL);
+        signal(SIGKILL);
         wait();
     }
+    // Sends a signal (SIGTERM: the system asks the game to close, as a desktop does) without
+    // waiting for the end.
+    void signal(int sig) { ::kill(pid_, sig); }
     // Reads what is left and returns the exit code, or -signal.
     int wait()
     {

@@ -3,7 +3,6 @@
 // interfaces share one hit rule, and a scripted window run keeps off the player's own store.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -12,8 +11,9 @@
 #include <string>
 #include <thread>
 
-#include <sys/wait.h>
 #include <unistd.h>
+
+#include "tests/game_process.h"
 
 namespace {
 
@@ -47,16 +47,18 @@ struct DataHome {
 
 Outcome game(const DataHome& home, const std::string& args, bool window)
 {
-    const std::string cmd = "XDG_DATA_HOME=" + home.dir + " SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
-                            HITROOM_BINARY + (window ? " " : " --headless ") + args + " 2>/dev/null";
+    game_process::Launch l;
+    l.args = game_process::words((window ? "" : "--headless ") + args);
+    l.content = game_process::gameContent();
+    l.env = {{"XDG_DATA_HOME", home.dir}, {"SDL_VIDEODRIVER", "offscreen"}};
+    l.output = game_process::Output::StdoutOnly;
+    const game_process::Result run = game_process::run(l);
     Outcome r;
-    FILE* p = popen(cmd.c_str(), "r");
-    std::array<char, 4096> buf{};
-    while (std::fgets(buf.data(), int(buf.size()), p))
-        if (std::string line = buf.data(); line.rfind("[", 0) != 0) // answers only, no log lines
-            r.out += line;
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.code = run.code;
+    std::istringstream in(run.out);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("[", 0) != 0) // answers only, no log lines
+            r.out += line + "\n";
     return r;
 }
 
@@ -131,29 +133,23 @@ TEST(PresentWindowParity, AScriptedWindowRunUsesAFreshStoreAndAPlayersRunTheirOw
 
     // The player's own run, recorded: the selection scene's start grants 500 coins, in their store.
     const std::string record = temp("hand.script");
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("XDG_DATA_HOME", home.dir.c_str(), 1);
-        freopen("/dev/null", "w", stdout);
-        freopen("/dev/null", "w", stderr);
-        execl(HITROOM_BINARY, HITROOM_BINARY, "--scene", "charSelect", "--size", "400x300", "--record", record.c_str(),
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    game_process::Launch l;
+    l.args = {"--scene", "charSelect", "--size", "400x300", "--record", record};
+    l.content = game_process::gameContent();
+    l.env = {{"XDG_DATA_HOME", home.dir}, {"SDL_VIDEODRIVER", "offscreen"}};
+    l.output = game_process::Output::None;
+    game_process::Process player(l);
     std::string text;
     for (int i = 0; i < 200 && text.find("\nstep ") == std::string::npos; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         std::ifstream in(record);
         text.assign(std::istreambuf_iterator<char>(in), {});
     }
-    kill(pid, SIGTERM);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    player.signal(SIGTERM);
+    const int code = player.wait();
     std::remove(record.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_GE(code, 0) << "ended by a signal";
+    EXPECT_EQ(code, 0);
     const std::vector<std::string> stores = home.files();
     ASSERT_FALSE(stores.empty()) << "the player's run used no store of theirs";
     std::string store;

@@ -4,14 +4,12 @@
 // headless, which the window run matches frame for frame.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <set>
 #include <string>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/app/engine.h"
@@ -24,6 +22,7 @@
 #include "platform/view/camera.h"
 #include "platform/view/mesh_renderer.h"
 #include "platform/view/screen.h"
+#include "tests/game_process.h"
 
 using namespace hr;
 
@@ -38,18 +37,15 @@ std::string temp(const std::string& name) { return "/tmp/hitroom-test-" + std::t
 
 Outcome window(const std::string& args)
 {
-    const std::string cmd = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ") + HITROOM_BINARY + " " + args +
-                            " --prefs " + temp("store.db") + " 2>/dev/null";
-    Outcome r;
-    FILE* p = popen(cmd.c_str(), "r");
-    std::array<char, 4096> buf{};
-    while (std::fgets(buf.data(), int(buf.size()), p))
-        r.out += buf.data();
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    game_process::Launch l;
+    l.args = game_process::words(args + " --prefs " + temp("store.db"));
+    l.content = game_process::gameContent();
+    l.env = {{"SDL_VIDEODRIVER", "offscreen"}};
+    l.output = game_process::Output::StdoutOnly;
+    const game_process::Result run = game_process::run(l);
     for (const char* s : {"", "-wal", "-shm"})
         std::remove((temp("store.db") + s).c_str());
-    return r;
+    return {run.code, run.out};
 }
 
 // The mean colour of a small square around a pixel given with the origin bottom-left.
@@ -292,16 +288,11 @@ TEST(PresentWindow, PlayedByHandItQuitsOnTheSystemsAskAndRecordsTheSession)
     const std::string record = temp("session.script");
     std::remove(record.c_str());
     const std::string store = temp("hand.db");
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("HITROOM_CONTENT", HITROOM_SOURCE_DIR "/tests/content", 1);
-        freopen("/dev/null", "w", stdout);
-        freopen("/dev/null", "w", stderr);
-        execl(HITROOM_BINARY, HITROOM_BINARY, "--scene", "presentLoader", "--size", "400x300", "--seed", "5", "--record",
-              record.c_str(), "--prefs", store.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    game_process::Launch l;
+    l.args = {"--scene", "presentLoader", "--size", "400x300", "--seed", "5", "--record", record, "--prefs", store};
+    l.env = {{"SDL_VIDEODRIVER", "offscreen"}};
+    l.output = game_process::Output::None;
+    game_process::Process game(l);
     std::string text;
     for (int i = 0; i < 200 && text.find("could not be loaded") == std::string::npos; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -309,15 +300,14 @@ TEST(PresentWindow, PlayedByHandItQuitsOnTheSystemsAskAndRecordsTheSession)
         text.assign(std::istreambuf_iterator<char>(in), {});
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    kill(pid, SIGTERM); // the system asks the game to close, as a desktop does
-    int status = 0;
-    waitpid(pid, &status, 0);
+    game.signal(SIGTERM); // the system asks the game to close, as a desktop does
+    const int code = game.wait();
     for (const char* s : {"", "-wal", "-shm"})
         std::remove((store + s).c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 4)
+    ASSERT_GE(code, 0) << "ended by a signal";
+    if (code == 4)
         GTEST_SKIP() << "no offscreen GL here";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(code, 0);
 
     std::ifstream in(record);
     text.assign(std::istreambuf_iterator<char>(in), {});

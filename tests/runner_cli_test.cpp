@@ -1,13 +1,13 @@
 // Drives the real executable headless, as automation and bug reports do.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
 #include <fstream>
 #include <string>
 
-#include <sys/wait.h>
 #include <unistd.h>
+
+#include "tests/game_process.h"
 
 namespace {
 
@@ -25,16 +25,10 @@ std::string tempFile(const std::string& name, const std::string& text)
 
 Result run(const std::string& args)
 {
-    const std::string cmd = std::string("HITROOM_CONTENT=") + HITROOM_SOURCE_DIR + "/tests/content " + HITROOM_BINARY +
-                            " " + args + " 2>&1";
-    Result r;
-    FILE* p = popen(cmd.c_str(), "r");
-    std::array<char, 4096> buf{};
-    while (std::fgets(buf.data(), int(buf.size()), p))
-        r.out += buf.data();
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    game_process::Launch l;
+    l.args = game_process::words(args);
+    const game_process::Result run = game_process::run(l);
+    return {run.code, run.out};
 }
 
 Result runScript(const std::string& script, const std::string& extra = "")

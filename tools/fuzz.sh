@@ -5,7 +5,9 @@ cd "$(dirname "$0")/.."
 seconds=${1:-300}
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)" --target content_fuzz
-mkdir -p build/fuzz/corpus
+# Inputs that crash, leak or hang land in the build folder, never in the source tree.
+mkdir -p build/fuzz/corpus build/fuzz/artifacts
 cp -n fuzz/corpus/* build/fuzz/corpus/ 2>/dev/null || true
 cp -n content/scenes/*.json build/fuzz/corpus/ 2>/dev/null || true
-exec ./build/fuzz/content_fuzz -max_total_time="$seconds" -max_len=8192 -dict=fuzz/content.dict build/fuzz/corpus
+exec ./build/fuzz/content_fuzz -max_total_time="$seconds" -max_len=8192 -dict=fuzz/content.dict \
+  -artifact_prefix=build/fuzz/artifacts/ build/fuzz/corpus
