@@ -9,6 +9,7 @@
 #include <string>
 
 #include "battle/gameManage.h"
+#include "boot/game_systems.h"
 #include "platform/ui/immediate.h"
 #include "platform/ads/ads.h"
 #include "platform/app/engine.h"
@@ -78,7 +79,7 @@ protected:
         content::clearTemplates();
         gameManage::autoFCurrent = 0;
         setSoundBridge(&tap);
-        engine = std::make_unique<Engine>();
+        engine = std::make_unique<Engine>(boot::gameEngineOptions());
         auto r = std::make_unique<present::SoundRecorder>(service.mixer());
         recorder = r.get();
         engine->addSystem(std::move(r));
@@ -159,7 +160,7 @@ TEST_F(ShippedSound, WithSoundOffTheBattleIsSilentAndPlaysTheSame)
     content::clearTemplates();
     gameManage::autoFCurrent = 0;
     tap.starts.clear();
-    engine = std::make_unique<Engine>();
+    engine = std::make_unique<Engine>(boot::gameEngineOptions());
     auto r = std::make_unique<present::SoundRecorder>(service.mixer());
     recorder = r.get();
     engine->addSystem(std::move(r));

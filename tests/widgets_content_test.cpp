@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "boot/game_systems.h"
 #include "platform/anim/animator.h"
 #include "platform/core/content.h"
 #include "platform/core/log.h"
@@ -43,7 +44,7 @@ protected:
         ASSERT_EQ(ui::clickProblem(element), "") << element.name;
         pointer.tap(ui::elementCenter(element));
     }
-    Engine engine{uitest::logicOnly()};
+    Engine engine{boot::gameEngineOptions(uitest::logicOnly())};
     World& w = engine.world();
     uitest::Pointer pointer{engine};
     GameObject* root = nullptr;

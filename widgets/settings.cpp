@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "platform/app/engine.h"
 #include "platform/core/prefs.h"
 #include "platform/device/vibration.h"
 #include "platform/sound/audio_source.h"
@@ -19,11 +18,9 @@ public:
     void sceneLoaded() override { apply(); }
 };
 
-const bool installed = [] {
-    hr::registerEngineInstaller(40, [](hr::Engine& e, const hr::EngineOptions&) { e.addSystem(std::make_unique<Applier>()); });
-    return true;
-}();
 } // namespace
+
+std::unique_ptr<hr::EngineSystem> makeApplier() { return std::make_unique<Applier>(); }
 
 bool soundOn() { return read(kSoundKey); }
 bool vibrationOn() { return read(kVibrationKey); }

@@ -2,6 +2,9 @@
 // under keys of their own ("settings.sound", "settings.vibration"; absent reads as on) and
 // applied to the sound and vibration switches whenever a scene has loaded.
 #pragma once
+#include <memory>
+
+#include "platform/core/system.h"
 
 namespace widgets::settings {
 
@@ -15,5 +18,8 @@ void setSoundOn(bool on);
 void setVibrationOn(bool on);
 // Applies the stored settings to the sound mute switch and the vibration switch.
 void apply();
+// The engine system that applies them whenever a scene has loaded (the game hands it to the
+// engine at start-up).
+std::unique_ptr<hr::EngineSystem> makeApplier();
 
 } // namespace widgets::settings

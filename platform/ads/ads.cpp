@@ -4,6 +4,7 @@
 #include <chrono>
 #include <climits>
 
+#include "platform/core/context.h"
 #include "platform/core/log.h"
 #include "platform/core/prefs.h"
 #include "platform/core/time.h"
@@ -21,11 +22,7 @@ long long systemUnixSeconds()
 }
 } // namespace
 
-AdService& AdService::instance()
-{
-    static AdService s;
-    return s;
-}
+AdService& AdService::instance() { return engineState<AdService>(); }
 
 AdSettings AdService::windowSettings(bool adsOn)
 {

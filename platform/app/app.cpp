@@ -9,6 +9,7 @@
 
 #include "platform/ads/ads.h"
 #include "platform/app/engine.h"
+#include "platform/core/context.h"
 #include "platform/app/options.h"
 #include "platform/app/runner.h"
 #include "platform/app/script.h"
@@ -79,7 +80,8 @@ bool canWrite(const std::string& path)
 
 } // namespace
 
-int runApp(const std::vector<std::string>& args, const GameAssets& assets)
+int runApp(const std::vector<std::string>& args, const GameAssets& assets,
+           const std::function<void(Engine&)>& gameSystems)
 {
     std::string error;
     std::optional<Options> parsed = parseOptions(args, error);
@@ -88,6 +90,10 @@ int runApp(const std::vector<std::string>& args, const GameAssets& assets)
         return 2;
     }
     Options opt = *parsed;
+    // Everything this run keeps (the log's sink, the store, the engine's state) lives here and
+    // goes when the run ends.
+    EngineContext context;
+    ContextScope running(context);
     if (opt.help) {
         std::fputs(usageText().c_str(), stdout);
         return 0;
@@ -199,6 +205,7 @@ int runApp(const std::vector<std::string>& args, const GameAssets& assets)
         eo.seed = opt.seed;
         eo.width = opt.width;
         eo.height = opt.height;
+        eo.gameSystems = gameSystems;
         Engine engine(eo);
         AdService::instance().reset();
         present::SoundRecorder* recorder = nullptr;

@@ -1,45 +1,43 @@
 #include "platform/app/engine.h"
 
-#include <algorithm>
-#include <map>
-
 #include "platform/ads/ads.h"
-#include "platform/anim/animation_system.h"
 #include "platform/core/content.h"
+#include "platform/core/context.h"
 #include "platform/core/prefs.h"
 #include "platform/core/random.h"
 #include "platform/input/back.h"
 #include "platform/input/input_system.h"
+#include "platform/present/sound_service.h"
+#include "platform/sound/sound_bridge.h"
+#include "platform/ui/immediate.h"
 #include "platform/view/screen.h"
 
 namespace hr {
-namespace {
-
-std::multimap<int, EngineInstaller>& installers()
-{
-    static std::multimap<int, EngineInstaller> m;
-    return m;
-}
-
-Engine*& currentEngine()
-{
-    static Engine* e = nullptr;
-    return e;
-}
-
-class AdDelivery : public EngineSystem {
-public:
-    void input() override { AdService::instance().deliver(); }
-};
-
-} // namespace
-
-void registerEngineInstaller(int order, EngineInstaller installer) { installers().emplace(order, installer); }
 
 Engine::Engine(const EngineOptions& options)
 {
-    previous_ = currentEngine();
-    currentEngine() = this;
+    EngineContext& host = EngineContext::current();
+    if (!host.get<Current<Engine>>()) {
+        context_ = &host;
+    } else {
+        // Another engine runs in the host's context: this one keeps its own state, shares the
+        // host's saved-progress store, and uses what the host plugged in (its sound service,
+        // its window's interface backend) and its display's density.
+        ownContext_ = std::make_unique<EngineContext>(&host);
+        context_ = ownContext_.get();
+        SoundBridge* sound = host.get<Current<SoundBridge>>().get();
+        present::SoundService* service = host.get<Current<present::SoundService>>().get();
+        imgui::Backend* gui = host.get<Current<imgui::Backend>>().get();
+        const float dpi = screen::dpi();
+        ContextScope scope(*context_);
+        screen::setDpi(dpi);
+        if (sound)
+            setSoundBridge(sound);
+        context_->get<Current<present::SoundService>>().set(service);
+        imgui::setBackend(gui);
+    }
+    EngineContext::enter(*context_);
+    context_->get<Current<Engine>>().set(this);
     engineClock() = Clock{};
     engineClock().fixedStep = options.fixedStep;
     random().seed(options.seed);
@@ -47,29 +45,25 @@ Engine::Engine(const EngineOptions& options)
     input::reset();
     world_ = std::make_unique<World>();
     content::install(*world_);
-    // Frame order inside a phase follows the order systems are added: input is polled before
-    // the interface delivers its events, ads after both.
-    addSystem(std::make_unique<input::InputSystem>());
-    for (auto& [order, install] : installers())
-        install(*this, options);
-    addSystem(std::make_unique<AdDelivery>());
+    addEngineSystems(*this, options);
     // An ad being shown covers the game: the back key is the ad's (the window's card closes it).
     input::setBackCover([] {
         const AdService& ads = AdService::instance();
         return ads.fullscreenShowing() || ads.rewardedShowing() || ads.ratingShowing();
     });
-    addSystem(std::make_unique<AnimationSystem>());
 }
 
 Engine::~Engine()
 {
+    EngineContext::makeCurrent(context_);
     world_.reset();
     systems_.clear();
-    if (currentEngine() == this)
-        currentEngine() = previous_;
+    context_->get<Current<Engine>>().set(nullptr);
+    ownContext_.reset();
+    EngineContext::leave(*context_);
 }
 
-Engine* Engine::current() { return currentEngine(); }
+Engine* Engine::current() { return EngineContext::current().get<Current<Engine>>().get(); }
 
 void Engine::addSystem(std::unique_ptr<EngineSystem> system)
 {
@@ -79,6 +73,7 @@ void Engine::addSystem(std::unique_ptr<EngineSystem> system)
 
 void Engine::run(double seconds, double dt)
 {
+    ContextScope scope(*context_);
     const double end = engineClock().game + seconds;
     int still = 0;
     while (engineClock().game + 1e-9 < end && still < 600) {
@@ -90,8 +85,15 @@ void Engine::run(double seconds, double dt)
 
 void Engine::frames(int n, double dt)
 {
+    ContextScope scope(*context_);
     for (int i = 0; i < n; ++i)
         world_->frame(dt);
+}
+
+bool Engine::loadScene(const std::string& name)
+{
+    ContextScope scope(*context_);
+    return world_->loadSceneNow(name);
 }
 
 } // namespace hr

@@ -1,13 +1,18 @@
-// One running game engine: the world with its systems in frame order, content and services.
+// One running game engine: its context (all the state it keeps), the world with its systems in
+// frame order, content and services.
 // The window app, the headless runner, tests and benchmarks all build one of these.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "platform/core/context.h"
 #include "platform/core/world.h"
 
 namespace hr {
+
+class Engine;
 
 struct EngineOptions {
     std::uint64_t seed = 1;
@@ -15,6 +20,9 @@ struct EngineOptions {
     int width = 1280;
     int height = 720;
     bool physics = true;     // a real simulation (off only for pure-logic tests)
+    // The game's own systems, handed over at start-up; they come after the engine's own
+    // (frame_order.cpp lists both).
+    std::function<void(Engine&)> gameSystems;
 };
 
 class Engine {
@@ -25,10 +33,13 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     World& world() { return *world_; }
+    // Everything this engine keeps (see context.h); current while the engine is the newest.
+    // The host's context when no other engine runs in it, else one of the engine's own.
+    EngineContext& context() { return *context_; }
     // Runs frames of `dt` real seconds until game time has advanced by `seconds`.
     void run(double seconds, double dt = 1.0 / 60);
     void frames(int n, double dt = 1.0 / 60);
-    bool loadScene(const std::string& name) { return world_->loadSceneNow(name); }
+    bool loadScene(const std::string& name);
 
     // Extra systems from other layers (the window's renderer, the interface's event system)
     // plug in here, in frame order; owned by the engine.
@@ -37,14 +48,13 @@ public:
     static Engine* current();
 
 private:
+    std::unique_ptr<EngineContext> ownContext_; // first made, last gone
+    EngineContext* context_ = nullptr;          // the host's, or its own
     std::unique_ptr<World> world_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
-    Engine* previous_ = nullptr;
 };
 
-// Hooks other layers register at start-up to add their systems to every new engine
-// (the physics system, the interface event system), so that this file needs none of them.
-using EngineInstaller = void (*)(Engine&, const EngineOptions&);
-void registerEngineInstaller(int order, EngineInstaller installer);
+// Adds the engine's systems to a new engine in frame order, then the game's (frame_order.cpp).
+void addEngineSystems(Engine& engine, const EngineOptions& options);
 
 } // namespace hr

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "platform/core/context.h"
 #include "platform/core/log.h"
 #include "platform/core/json_codecs.h"
 #include "platform/core/world.h"
@@ -16,11 +17,10 @@ namespace {
 
 constexpr int kMaxDepth = 64;
 
-std::string& rootDir()
-{
-    static std::string r = defaultRoot();
-    return r;
-}
+struct ContentRoot {
+    std::string dir = defaultRoot();
+};
+std::string& rootDir() { return engineState<ContentRoot>().dir; }
 
 struct TemplateStore {
     std::map<std::string, std::unique_ptr<GameObject>> templates;
@@ -28,17 +28,12 @@ struct TemplateStore {
     std::vector<std::string> loading;          // cycle detection
 };
 
-TemplateStore& store()
-{
-    static TemplateStore s;
-    return s;
-}
+TemplateStore& store() { return engineState<TemplateStore>(); }
 
-nlohmann::json& settings()
-{
-    static nlohmann::json s = nlohmann::json::object();
-    return s;
-}
+struct SceneSettings {
+    nlohmann::json json = nlohmann::json::object();
+};
+nlohmann::json& settings() { return engineState<SceneSettings>().json; }
 
 std::string readFile(const std::string& path, bool& ok)
 {

@@ -1,40 +1,18 @@
 #include "platform/core/entity.h"
 
-#include <vector>
+#include "platform/core/context.h"
 
 namespace hr {
-namespace {
 
-struct Slot {
-    Entity* ptr = nullptr;
-    std::uint32_t generation = 1;
-};
-
-struct SlotTable {
-    std::vector<Slot> slots{Slot{}}; // slot 0 is never used
-    std::vector<std::uint32_t> freeList;
-    std::uint64_t nextSerial = 1;
-};
-
-// Never destroyed: stored templates are freed by static destructors in other files, and
-// their entities still need the table then.
-SlotTable& table()
+Entity::Entity() : table_(&EngineContext::current().entities)
 {
-    static SlotTable* t = new SlotTable;
-    return *t;
-}
-
-} // namespace
-
-Entity::Entity()
-{
-    SlotTable& t = table();
+    EntitySlots& t = *table_;
     if (!t.freeList.empty()) {
         slot_ = t.freeList.back();
         t.freeList.pop_back();
     } else {
         slot_ = static_cast<std::uint32_t>(t.slots.size());
-        t.slots.push_back(Slot{});
+        t.slots.push_back(EntitySlots::Slot{});
     }
     t.slots[slot_].ptr = this;
     generation_ = t.slots[slot_].generation;
@@ -45,20 +23,20 @@ Entity::Entity(const Entity&) : Entity() {}
 
 Entity::~Entity()
 {
-    SlotTable& t = table();
-    Slot& s = t.slots[slot_];
+    // The table of the context it was made in, whichever is current now.
+    EntitySlots::Slot& s = table_->slots[slot_];
     s.ptr = nullptr;
     if (++s.generation == 0)
         s.generation = 1;
-    t.freeList.push_back(slot_);
+    table_->freeList.push_back(slot_);
 }
 
 Entity* Entity::lookup(std::uint32_t slot, std::uint32_t generation)
 {
-    SlotTable& t = table();
+    const EntitySlots& t = EngineContext::current().entities;
     if (slot == 0 || slot >= t.slots.size())
         return nullptr;
-    const Slot& s = t.slots[slot];
+    const EntitySlots::Slot& s = t.slots[slot];
     return s.generation == generation ? s.ptr : nullptr;
 }
 

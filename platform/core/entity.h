@@ -1,4 +1,4 @@
-// Entities (scene objects and components) live in one slot table; handles name a slot and its
+// Entities (scene objects and components) live in their engine's slot table; handles name a slot and its
 // generation, so a handle to a freed entity tests false and never dangles.
 #pragma once
 #include <cstdint>
@@ -7,6 +7,8 @@
 #include "platform/core/errors.h"
 
 namespace hr {
+
+struct EntitySlots;
 
 class Entity {
 public:
@@ -20,7 +22,7 @@ public:
     // Removal has been requested: the entity fails existence tests from now on.
     bool removalPending() const { return removalPending_; }
     void markRemovalPending() { removalPending_ = true; }
-    // Creation order, process-wide; used for stable orderings.
+    // Creation order within the engine; used for stable orderings.
     std::uint64_t serial() const { return serial_; }
 
     static Entity* lookup(std::uint32_t slot, std::uint32_t generation);
@@ -28,6 +30,7 @@ public:
     static bool lookupAny(const H& h) { return h.rawEntity() != nullptr; }
 
 private:
+    EntitySlots* table_;
     std::uint32_t slot_ = 0;
     std::uint32_t generation_ = 0;
     std::uint64_t serial_ = 0;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/core/context.h"
+
 namespace hr::log {
 namespace {
 
@@ -12,11 +14,15 @@ void printToStdout(Level level, std::string_view line)
     std::fflush(stdout);
 }
 
-Sink& sink()
-{
-    static Sink s = printToStdout;
-    return s;
-}
+// The log is the host's, like its saved progress: every engine it runs writes to one sink, and
+// a capture made before an engine hears it.
+struct LogState {
+    Sink sink = printToStdout;
+    std::vector<Capture*> captures;
+};
+LogState& state() { return EngineContext::current().host().get<LogState>(); }
+
+Sink& sink() { return state().sink; }
 
 } // namespace
 
@@ -31,11 +37,7 @@ const char* levelName(Level level)
 }
 
 // Captures live in a list rather than a chain of sinks, so they may end in any order.
-static std::vector<Capture*>& captures()
-{
-    static std::vector<Capture*>* c = new std::vector<Capture*>;
-    return *c;
-}
+static std::vector<Capture*>& captures() { return state().captures; }
 
 void write(Level level, std::string_view line)
 {

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "platform/core/context.h"
+
 namespace hr {
 namespace {
 
@@ -19,19 +21,13 @@ public:
     std::map<std::string, int> values;
 };
 
-MemoryPrefs& memory()
-{
-    static MemoryPrefs m;
-    return m;
-}
+// The saved progress is the host's: every engine it runs shares one store, as they would share
+// the device's storage.
+MemoryPrefs& memory() { return EngineContext::current().host().get<MemoryPrefs>(); }
 
-PrefBackend*& backend()
-{
-    static PrefBackend* b = nullptr;
-    return b;
-}
+Current<PrefBackend>& backend() { return EngineContext::current().host().get<Current<PrefBackend>>(); }
 
-PrefBackend& active() { return backend() ? *backend() : memory(); }
+PrefBackend& active() { return backend().orElse(memory()); }
 
 } // namespace
 
@@ -41,7 +37,7 @@ void setInt(const std::string& key, int value) { active().setInt(key, value); }
 bool hasKey(const std::string& key) { return active().hasKey(key); }
 void transaction(const std::function<void()>& body) { active().transaction(body); }
 std::vector<std::pair<std::string, int>> all() { return active().all(); }
-void setBackend(PrefBackend* b) { backend() = b; }
+void setBackend(PrefBackend* b) { backend().set(b); }
 void resetMemory() { memory().values.clear(); }
 } // namespace Prefs
 

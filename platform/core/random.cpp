@@ -1,5 +1,7 @@
 #include "platform/core/random.h"
 
+#include "platform/core/context.h"
+
 namespace hr {
 
 int Random::range(int low, int high)
@@ -26,16 +28,8 @@ float Random::range(float low, float high)
     return static_cast<float>(low + (static_cast<double>(high) - low) * t);
 }
 
-Random& random()
-{
-    static Random r(1);
-    return r;
-}
+Random& random() { return EngineContext::current().random; }
 
-Random& visualRandom()
-{
-    static Random r(12345);
-    return r;
-}
+Random& visualRandom() { return EngineContext::current().visualRandom; }
 
 } // namespace hr

@@ -1,14 +1,14 @@
 #include "platform/core/routine.h"
 
+#include "platform/core/context.h"
 #include "platform/core/time.h"
 
 namespace hr {
 namespace {
-unsigned long long& waitCounter()
-{
-    static unsigned long long n = 0;
-    return n;
-}
+struct WaitCounter {
+    unsigned long long n = 0;
+};
+unsigned long long& waitCounter() { return engineState<WaitCounter>().n; }
 } // namespace
 
 void Wait::await_suspend(Routine::Handle h) const

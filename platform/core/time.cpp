@@ -1,16 +1,14 @@
 #include "platform/core/time.h"
 
+#include "platform/core/context.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 
 namespace hr {
 
-Clock& engineClock()
-{
-    static Clock c;
-    return c;
-}
+Clock& engineClock() { return EngineContext::current().clock; }
 
 namespace Time {
 double game() { return engineClock().inFixedStep ? engineClock().fixed : engineClock().game; }

@@ -4,16 +4,13 @@
 #include <cmath>
 
 #include "platform/core/component_list.h"
+#include "platform/core/context.h"
 #include "platform/core/log.h"
 
 namespace hr {
 
 namespace {
-World*& currentWorld()
-{
-    static World* w = nullptr;
-    return w;
-}
+Current<World>& currentWorld() { return engineState<Current<World>>(); }
 constexpr double kEpsilon = 1e-9;
 
 template <class F>
@@ -53,34 +50,38 @@ struct World::InvokeEntry {
 
 World::World()
 {
-    previous_ = currentWorld();
-    currentWorld() = this;
+    context_ = &EngineContext::current();
+    previous_ = currentWorld().set(this);
 }
 
 World::~World()
 {
-    // Routines first: their frames may hold references into objects.
-    for (auto& r : routines_)
-        if (r->h)
-            r->h.destroy();
-    routines_.clear();
-    invokes_.clear();
-    for (GameObject* root : ownedRoots_)
-        delete root;
-    ownedRoots_.clear();
-    objects_.clear();
-    if (currentWorld() == this)
-        currentWorld() = previous_;
+    {
+        // Its objects leave the context they were made in.
+        ContextScope scope(*context_);
+        // Routines first: their frames may hold references into objects.
+        for (auto& r : routines_)
+            if (r->h)
+                r->h.destroy();
+        routines_.clear();
+        invokes_.clear();
+        for (GameObject* root : ownedRoots_)
+            delete root;
+        ownedRoots_.clear();
+        objects_.clear();
+        if (currentWorld().get() == this)
+            currentWorld().set(previous_);
+    }
 }
 
 World& World::current()
 {
     if (!currentWorld())
         throw std::logic_error("no world");
-    return *currentWorld();
+    return *currentWorld().get();
 }
 
-bool World::hasCurrent() { return currentWorld() != nullptr; }
+bool World::hasCurrent() { return bool(currentWorld()); }
 
 void World::addSystem(EngineSystem* s) { systems_.push_back(s); }
 void World::removeSystem(EngineSystem* s) { systems_.erase(std::remove(systems_.begin(), systems_.end(), s), systems_.end()); }
@@ -88,6 +89,7 @@ void World::removeSystem(EngineSystem* s) { systems_.erase(std::remove(systems_.
 // ---------------------------------------------------------------------------- the frame
 void World::frame(double realDelta)
 {
+    ContextScope scope(*context_);
     Clock& c = engineClock();
     ++c.frame;
     c.real += realDelta;

@@ -20,6 +20,8 @@
 
 namespace hr {
 
+class EngineContext;
+
 class World {
 public:
     World();
@@ -156,6 +158,7 @@ private:
     struct RoutineEntry;
     struct InvokeEntry;
 
+
     void startPending();
     void runFixedStep();
     void runRoutines();
@@ -195,6 +198,8 @@ private:
     long long scenesLoaded_ = 0;
     long long failedLoads_ = 0;
     World* previous_ = nullptr;
+    EngineContext* context_ = nullptr; // the one current when the world was made
+
 };
 
 // ---- what behaviours call ----

@@ -1,6 +1,7 @@
 #include "platform/device/vibration.h"
 
 #include "platform/core/log.h"
+#include "platform/core/context.h"
 
 namespace hr::device {
 namespace {
@@ -9,11 +10,7 @@ struct State {
     bool enabled = true;
     long long count = 0;
 };
-State& state()
-{
-    static State s;
-    return s;
-}
+State& state() { return engineState<State>(); }
 } // namespace
 
 void vibrate()

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/core/context.h"
 
 namespace hr::input {
 namespace {
@@ -15,23 +16,16 @@ struct Entry {
     BackHandler handler;
 };
 
-std::vector<Entry>& handlers()
-{
-    static std::vector<Entry> h;
-    return h;
-}
+// The back key's state in this engine: who hears it, what covers the game, what asks to quit.
+struct BackState {
+    std::vector<Entry> handlers;
+    std::function<bool()> cover;
+    std::function<void()> quitQuestion;
+};
 
-std::function<bool()>& cover()
-{
-    static std::function<bool()> c;
-    return c;
-}
-
-std::function<void()>& quitQuestion()
-{
-    static std::function<void()> q;
-    return q;
-}
+std::vector<Entry>& handlers() { return engineState<BackState>().handlers; }
+std::function<bool()>& cover() { return engineState<BackState>().cover; }
+std::function<void()>& quitQuestion() { return engineState<BackState>().quitQuestion; }
 
 } // namespace
 

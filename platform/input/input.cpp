@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/core/time.h"
+#include "platform/core/context.h"
 #include "platform/input/back.h"
 #include "platform/input/input_system.h"
 #include "platform/view/screen.h"
@@ -25,11 +26,7 @@ struct State {
     glm::vec2 padStick[GamepadLibrary::kSlots] = {};
 };
 
-State& state()
-{
-    static State s;
-    return s;
-}
+State& state() { return engineState<State>(); }
 
 } // namespace
 
@@ -145,11 +142,7 @@ void VirtualCursor::setPosition(const glm::vec2& p)
     position_ = glm::clamp(p, glm::vec2(0.0f), glm::vec2(float(screen::width()), float(screen::height())));
 }
 
-VirtualCursor& VirtualCursor::current()
-{
-    static VirtualCursor c;
-    return c;
-}
+VirtualCursor& VirtualCursor::current() { return engineState<VirtualCursor>(); }
 
 void GamepadSlot::update(bool connected, bool aDown, const glm::vec2& stick, double realDelta)
 {
@@ -163,10 +156,6 @@ void GamepadSlot::update(bool connected, bool aDown, const glm::vec2& stick, dou
         heldFor_ = 0;
 }
 
-GamepadLibrary& GamepadLibrary::instance()
-{
-    static GamepadLibrary g;
-    return g;
-}
+GamepadLibrary& GamepadLibrary::instance() { return engineState<GamepadLibrary>(); }
 
 } // namespace hr

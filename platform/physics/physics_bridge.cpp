@@ -1,26 +1,26 @@
 #include "platform/physics/physics_bridge.h"
 
+#include "platform/core/context.h"
+
 namespace hr {
 namespace {
-PhysicsBridge& nullBridge()
-{
-    static PhysicsBridge b;
-    return b;
-}
-PhysicsBridge*& current()
-{
-    static PhysicsBridge* p = nullptr;
-    return p;
-}
-long long& casts()
-{
-    static long long n = 0;
-    return n;
-}
+// The bridge of this engine (its physics system, or a test's stand-in), else one that does
+// nothing; and the ray casts asked of it.
+struct Bridges {
+    PhysicsBridge none;
+    Current<PhysicsBridge> current;
+    long long casts = 0;
+};
+Bridges& bridges() { return engineState<Bridges>(); }
+long long& casts() { return bridges().casts; }
 } // namespace
 
-PhysicsBridge& physicsBridge() { return current() ? *current() : nullBridge(); }
-void setPhysicsBridge(PhysicsBridge* b) { current() = b; }
+PhysicsBridge& physicsBridge()
+{
+    Bridges& b = bridges();
+    return b.current.orElse(b.none);
+}
+void setPhysicsBridge(PhysicsBridge* b) { bridges().current.set(b); }
 
 namespace physics {
 bool raycast(const Ray& ray, RaycastHit& hit)

@@ -4,7 +4,6 @@
 
 #include <glm/gtx/quaternion.hpp>
 
-#include "platform/app/engine.h"
 #include "platform/core/content.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -587,13 +586,5 @@ bool PhysicsSystem::raycast(const Ray& ray, RaycastHit& hit)
     return true;
 }
 
-namespace {
-void installPhysics(Engine& engine, const EngineOptions& options)
-{
-    if (options.physics)
-        engine.addSystem(std::make_unique<PhysicsSystem>());
-}
-const bool registered = (registerEngineInstaller(10, &installPhysics), true);
-} // namespace
 
 } // namespace hr

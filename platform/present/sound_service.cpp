@@ -3,15 +3,12 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "platform/core/context.h"
 #include "platform/sound/audio_source.h"
 
 namespace hr::present {
 namespace {
-SoundService*& currentService()
-{
-    static SoundService* s = nullptr;
-    return s;
-}
+Current<SoundService>& currentService() { return engineState<Current<SoundService>>(); }
 } // namespace
 
 int MixerBridge::playAt(const std::string& path, float volume, bool loop, int voice, float pitch, double delay)
@@ -67,8 +64,7 @@ SoundService::SoundService(const audio::MixerOptions& options, const audio::Clip
     mixer_.addClips(clips);
     for (const audio::ClipBook::Entry& e : clips.entries())
         declareClip(e.path);
-    previous_ = currentService();
-    currentService() = this;
+    previous_ = currentService().set(this);
     setSoundBridge(&bridge_);
     mixer_.setMuted(audio::muted());
 }
@@ -76,11 +72,11 @@ SoundService::SoundService(const audio::MixerOptions& options, const audio::Clip
 SoundService::~SoundService()
 {
     setSoundBridge(previous_ ? &previous_->bridge_ : nullptr);
-    currentService() = previous_;
+    currentService().set(previous_);
     mixer_.close();
 }
 
-SoundService* SoundService::current() { return currentService(); }
+SoundService* SoundService::current() { return currentService().get(); }
 
 bool headlessWantsAudio()
 {

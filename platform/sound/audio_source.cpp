@@ -1,6 +1,7 @@
 #include "platform/sound/audio_source.h"
 
 #include "platform/ads/ads.h"
+#include "platform/core/context.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
 #include "platform/sound/sound_bridge.h"
@@ -75,11 +76,10 @@ void AudioSource::onMessage(std::string_view operation)
 
 namespace audio {
 namespace {
-bool& mutedFlag()
-{
-    static bool m = false;
-    return m;
-}
+struct Muted {
+    bool on = false;
+};
+bool& mutedFlag() { return engineState<Muted>().on; }
 } // namespace
 bool clipExists(const std::string& path) { return soundBridge().clipExists(path); }
 void setMuted(bool m)

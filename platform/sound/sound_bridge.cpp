@@ -2,20 +2,14 @@
 
 #include <algorithm>
 
+#include "platform/core/context.h"
+
 #include "platform/sound/audio_source.h"
 
 namespace hr {
 namespace {
-SoundBridge& fallback()
-{
-    static SoundBridge b;
-    return b;
-}
-SoundBridge*& current()
-{
-    static SoundBridge* p = nullptr;
-    return p;
-}
+SoundBridge& fallback() { return engineState<SoundBridge>(); }
+Current<SoundBridge>& current() { return engineState<Current<SoundBridge>>(); }
 // A group that has been quiet this long starts its pitches from the first again.
 constexpr double kQuietSpell = 0.35;
 } // namespace
@@ -38,20 +32,20 @@ int SoundBridge::playInGroup(const SoundGroup& group, const std::string& path, f
     return playAt(path, volume, false, channel, pitch, at - now);
 }
 
-SoundBridge& soundBridge() { return current() ? *current() : fallback(); }
+SoundBridge& soundBridge() { return current().orElse(fallback()); }
 void setSoundBridge(SoundBridge* b)
 {
     if (b) {
         b->known.insert(fallback().known.begin(), fallback().known.end());
         b->setMuted(audio::muted());
     }
-    current() = b;
+    current().set(b);
 }
 void declareClip(const std::string& path)
 {
     fallback().known.insert(path);
     if (current())
-        current()->known.insert(path);
+        current().get()->known.insert(path);
 }
 
 } // namespace hr

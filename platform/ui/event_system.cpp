@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/app/engine.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/input/input_system.h"
@@ -310,12 +309,5 @@ void EventSystem::submit()
         b->click();
 }
 
-namespace {
-// After the input system (added by the engine before every installer).
-const bool installed = [] {
-    registerEngineInstaller(20, [](Engine& e, const EngineOptions&) { e.addSystem(std::make_unique<EventSystem>()); });
-    return true;
-}();
-} // namespace
 
 } // namespace hr::ui

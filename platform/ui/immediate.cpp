@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/app/engine.h"
 #include "platform/core/content.h"
+#include "platform/core/context.h"
 #include "platform/core/json_codecs.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
@@ -14,11 +14,7 @@
 namespace hr::imgui {
 
 namespace {
-Backend*& current()
-{
-    static Backend* b = nullptr;
-    return b;
-}
+Current<Backend>& current() { return engineState<Current<Backend>>(); }
 
 std::string idOf(const char* label, float x, float y, float w, float h)
 {
@@ -33,14 +29,10 @@ void describe(RecordBuilder<TextStyle>& r)
     r.field("normalTextColor", &TextStyle::normalTextColor);
 }
 
-HeadlessBackend& headless()
-{
-    static HeadlessBackend h;
-    return h;
-}
+HeadlessBackend& headless() { return engineState<HeadlessBackend>(); }
 
-void setBackend(Backend* b) { current() = b; }
-Backend& backend() { return current() ? *current() : headless(); }
+void setBackend(Backend* b) { current().set(b); }
+Backend& backend() { return current().orElse(headless()); }
 
 // A scene names the click of its immediate-mode buttons in its settings, as a canvas does for its
 // own: "settings": {"immediateClickSound": "sounds/..."}. A click is reported once, so it sounds once.
@@ -158,14 +150,5 @@ void ImmediateSystem::draw()
     b.endFrame();
 }
 
-namespace {
-const bool installed = [] {
-    registerEngineInstaller(30, [](Engine& e, const EngineOptions&) {
-        headless().reset();
-        e.addSystem(std::make_unique<ImmediateSystem>());
-    });
-    return true;
-}();
-} // namespace
 
 } // namespace hr::imgui

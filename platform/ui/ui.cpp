@@ -252,11 +252,10 @@ float Slider::normalizedValue() const
 
 namespace ui {
 namespace {
-Handle<GameObject>& selection()
-{
-    static Handle<GameObject> s;
-    return s;
-}
+struct Selection {
+    Handle<GameObject> object;
+};
+Handle<GameObject>& selection() { return engineState<Selection>().object; }
 } // namespace
 Handle<GameObject> selected() { return selection(); }
 void setSelected(GameObject* o) { selection() = Handle<GameObject>(o); }

@@ -1,16 +1,14 @@
 #include "platform/view/screen.h"
 
+#include "platform/core/context.h"
+
 namespace hr::screen {
 namespace {
 struct State {
     int w = 1280, h = 720;
     float dpi = 0;
 };
-State& state()
-{
-    static State s;
-    return s;
-}
+State& state() { return engineState<State>(); }
 } // namespace
 
 int width() { return state().w; }

@@ -13,6 +13,7 @@
 
 #include "battle/control.h"
 #include "battle/gameManage.h"
+#include "boot/game_systems.h"
 #include "platform/ads/ads.h"
 #include "platform/app/engine.h"
 #include "platform/app/runner.h"
@@ -780,6 +781,7 @@ Figures Session::run()
             eo.seed = opt_.seed;
             eo.width = opt_.width;
             eo.height = opt_.height;
+            eo.gameSystems = &boot::addGameSystems;
             // A session plays as a fresh process would: the class-wide auto-fire index is the
             // one piece of game state that outlives scenes.
             gameManage::autoFCurrent = 0;

@@ -1,0 +1,13 @@
+// The game's own engine systems, handed to every engine that runs the game (the executable's
+// start-up, and tests and tools that run the game's scenes).
+#pragma once
+#include "platform/app/engine.h"
+
+namespace boot {
+
+// Adds them after the engine's own systems.
+void addGameSystems(hr::Engine& engine);
+// Engine options that carry them.
+hr::EngineOptions gameEngineOptions(hr::EngineOptions options = {});
+
+} // namespace boot
