@@ -5,7 +5,8 @@
 // engine layer costs on top of the library. A dynamics line per round shows whether both runs
 // simulated the same thing (live bullets, share of shots that hit, chest height).
 //
-// bench_stress [N] [frames] [seed] [rounds]   defaults: 50 3000 12345 3
+// bench_stress [N] [frames] [seed] [rounds] [engine|plain]   defaults: 50 3000 12345 3
+// A last argument runs only that side (for a profiler); the ratios then are not printed.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -44,6 +45,8 @@ constexpr float shotImpulse = 2.0f;
 constexpr float hitImpulse = 2.0f;
 constexpr float spreadDegrees = 3.0f;
 constexpr float muzzleAhead = 0.2f + 0.05f;  // 5 cm beyond the barrel's front face
+constexpr float jointErp = 0.8f;            // the engine's joints (see physics_joints.cpp)
+constexpr int jointPasses = 40;
 constexpr float partFriction = 0.6f;         // the engine's default collider surface
 constexpr float partBounce = 0.1f;
 // Damping per step of x0.998 (linear) and x0.98 (angular); Bullet scales (1 - d) by the step.
@@ -428,6 +431,15 @@ Result runPlain(int n, int frames, unsigned seed)
         ci.m_linearSleepingThreshold = 0.1f;
         ci.m_angularSleepingThreshold = 0.1f;
         auto rb = std::make_unique<btRigidBody>(ci);
+        if (!welded) {
+            // The engine's jointed part turns as a rounder solid: no moment below 2/3 of its largest.
+            btVector3 m = inertia;
+            const btScalar least = m[m.maxAxis()] / 1.5f;
+            for (int a = 0; a < 3; ++a)
+                m[a] = std::max(m[a], least);
+            rb->setMassProps(p.mass, m);
+            rb->updateInertiaTensor();
+        }
         rb->setUserIndex(PlainScene::rolePart);
         if (welded) {
             rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -449,6 +461,11 @@ Result runPlain(int n, int frames, unsigned seed)
         auto c = std::make_unique<btConeTwistConstraint>(*s.parts[i], *s.parts[std::size_t(p.parent)], fa, fb);
         const float span = glm::radians(p.span);
         c->setLimit(span, span, span);
+        // The engine's joint: its pivot error taken back at 0.8 a step, 40 solver passes. With
+        // Bullet's defaults the figure sags under heavy fire and the two runs simulate two figures.
+        for (int axis = 0; axis < 3; ++axis)
+            c->setParam(BT_CONSTRAINT_ERP, jointErp, axis);
+        c->setOverrideNumSolverIterations(jointPasses);
         s.world.addConstraint(c.get(), true);
         s.joints.push_back(std::move(c));
     }
@@ -593,6 +610,11 @@ int main(int argc, char** argv)
     const int frames = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3000;
     const unsigned seed = argc > 3 ? unsigned(std::strtoul(argv[3], nullptr, 10)) : 12345u;
     const int rounds = argc > 4 ? std::max(1, std::atoi(argv[4])) : 3;
+    const std::string only = argc > 5 ? argv[5] : "";
+    if (!only.empty() && only != "engine" && only != "plain") {
+        std::fprintf(stderr, "bench_stress: the fifth argument is engine or plain, not %s\n", only.c_str());
+        return 2;
+    }
     hr::log::setSink([](hr::log::Level level, std::string_view line) {
         if (level == hr::log::Level::error)
             std::fprintf(stderr, "error: %.*s\n", int(line.size()), line.data());
@@ -603,6 +625,12 @@ int main(int argc, char** argv)
     std::vector<double> ratioMean, ratioMedian, ratio251, ratioP99, engineTail, plainTail, perBulletE, perBulletP;
     for (int round = 0; round < rounds; ++round) {
         Result e, p;
+        if (!only.empty()) {
+            const Result r = only == "engine" ? runEngine(n, frames, seed) : runPlain(n, frames, seed);
+            printRun(only.c_str(), r, summarise(r));
+            std::fflush(stdout);
+            continue;
+        }
         if (round % 2 == 0) {
             e = runEngine(n, frames, seed);
             p = runPlain(n, frames, seed);
@@ -635,6 +663,8 @@ int main(int argc, char** argv)
         perBulletE.push_back(se.usPerBullet);
         perBulletP.push_back(sp.usPerBullet);
     }
+    if (!only.empty())
+        return 0;
     std::printf("median of %d rounds: engine/plain mean %.3f median %.3f from frame %d %.3f | p99/median engine %.2f "
                 "plain %.2f | us per live bullet per frame engine %.3f plain %.3f\n",
                 rounds, percentile(ratioMean, 0.5), percentile(ratioMedian, 0.5), warmFrames + 1,

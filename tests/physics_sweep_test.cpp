@@ -150,5 +150,54 @@ TEST_P(PhysicsSweepMovingPart, FastBulletMeetsAPartCrossingItsLine)
 INSTANTIATE_TEST_SUITE_P(Physics, PhysicsSweepMovingPart, ::testing::ValuesIn(movingPartCases),
                          [](const auto& info) { return info.param.name; });
 
+// Two fast bullets on crossing lines, both swept: they meet only if both are at the crossing at
+// the same moment, not where the other one was when the step began.
+struct CrossingCase {
+    std::string name;
+    float otherStartX;  // the other bullet, flying along +x through the first one's line at z = 0
+    bool hits;
+};
+
+const CrossingCase crossingCases[] = {
+    {"AtTheCrossingTogether", -1.0f, true},
+    {"WhereTheOtherOnlyWas", 0.0f, false},
+};
+
+class PhysicsSweepCrossing : public ::testing::TestWithParam<CrossingCase> {};
+
+TEST_P(PhysicsSweepCrossing, FastBulletsMeetWhereBothAreAtOnce)
+{
+    const CrossingCase& c = GetParam();
+    PhysicsWorld w;
+    BodyId bullet = fastBullet(w, {0, 0, -1});  // at the crossing half way through the first step
+    BodyDesc od;
+    od.pose.position = {c.otherStartX, 0, 0};
+    od.mass = 0.05f;
+    od.gravity = false;
+    od.continuous = true;
+    od.linearVelocity = {100, 0, 0};
+    BodyId other = w.createBody(od);
+    w.createCollider(other, sphereAt({0, 0, 0}, radius, targetId));
+
+    int began = 0;
+    for (int i = 0; i < 10; ++i) {
+        w.step(h);
+        began += countPair(w.events(), EventKind::collisionBegan, bulletId, targetId) +
+                 countPair(w.events(), EventKind::collisionBegan, targetId, bulletId);
+    }
+    if (c.hits) {
+        EXPECT_EQ(began, 1);
+        EXPECT_GT(w.linearVelocity(bullet).x, 1.0f) << "knocked sideways by the other";
+    } else {
+        EXPECT_EQ(began, 0);
+        EXPECT_GT(w.pose(bullet).position.z, 10.0f);
+        EXPECT_GT(w.pose(other).position.x, 10.0f);
+        EXPECT_NEAR(w.linearVelocity(bullet).x, 0.0f, 1e-3f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, PhysicsSweepCrossing, ::testing::ValuesIn(crossingCases),
+                         [](const auto& info) { return info.param.name; });
+
 } // namespace
 } // namespace hr::phys

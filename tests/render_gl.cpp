@@ -1,6 +1,7 @@
 // Renderer behaviour in a real GL context: colours come out as asked (sRGB), back faces are
-// culled, shadows fall, instancing keeps draw calls flat, icons have clear backgrounds, and
-// the window passes events on.
+// culled, shadows fall, instancing keeps draw calls flat, a frame waits for the one before,
+// icons have clear backgrounds, and the window passes events on.
+#include "platform/render/gl.h"
 #include "platform/render/imgui_layer.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
@@ -136,6 +137,25 @@ TEST_F(RenderGl, InstancingKeepsDrawCallsFlat)
     EXPECT_EQ(callsFor(3000), one);
     EXPECT_EQ(renderer->stats().instances, 3000);
     EXPECT_LE(one, 3) << "shadow, colour and particles";
+}
+
+TEST_F(RenderGl, AFrameBeginsOnceTheOneBeforeIsFinished)
+{
+    // A frame with a lot to rasterize (hundreds of overlapping spheres into the shadow map):
+    // when the next frame begins, it must be finished, or frames could pile up behind the one
+    // being drawn (a software rasterizer holds each one's binned triangles).
+    DrawList heavy;
+    for (int i = 0; i < 600; ++i)
+        heavy.add(sphere, glm::translate(glm::mat4(1), glm::vec3(i % 40 * 0.1f, 0, i / 40 * 0.1f)), Color::hex(0xffcc00));
+    renderer->beginFrame(160, 120, Color::hex(0x000000));
+    renderer->drawScene(topDown(), heavy, {});
+    GLsync heavyDone = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    renderer->endFrame();
+    window->swap();
+    renderer->beginFrame(160, 120, Color::hex(0x000000));
+    EXPECT_NE(glClientWaitSync(heavyDone, 0, 0), GL_TIMEOUT_EXPIRED) << "the frame before is finished";
+    renderer->endFrame();
+    glDeleteSync(heavyDone);
 }
 
 TEST_F(RenderGl, ParticlesFaceTheCameraAndBlend)

@@ -7,6 +7,7 @@ void registerTestProgramTypes(hr::TypeRegistry& r)
     registerGameTypes(r);
     registerBattleSupportTypes(r);
     registerBodyReactionTestTypes(r);
+    registerCoreHookWalkTestTypes(r);
     registerCoreStartBeforeHooksTestTypes(r);
     registerCoreWorldTestTypes(r);
     registerFirstFrameEventsTestTypes(r);

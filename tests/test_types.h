@@ -10,6 +10,7 @@ void registerTestProgramTypes(hr::TypeRegistry& r);
 
 void registerBattleSupportTypes(hr::TypeRegistry& r);
 void registerBodyReactionTestTypes(hr::TypeRegistry& r);
+void registerCoreHookWalkTestTypes(hr::TypeRegistry& r);
 void registerCoreStartBeforeHooksTestTypes(hr::TypeRegistry& r);
 void registerCoreWorldTestTypes(hr::TypeRegistry& r);
 void registerFirstFrameEventsTestTypes(hr::TypeRegistry& r);

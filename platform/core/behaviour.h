@@ -40,11 +40,11 @@ public:
     // Called once, before its first per-frame or fixed-step hook.
     virtual void onStart() {}
     // Called every frame.
-    virtual void onFrame() {}
+    virtual void onFrame() { unusedHooks_ |= hookFrame; }
     // Called every frame after every per-frame hook, routine and animation.
-    virtual void onLateFrame() {}
+    virtual void onLateFrame() { unusedHooks_ |= hookLateFrame; }
     // Called every fixed physics step, before the simulation step.
-    virtual void onFixedStep() {}
+    virtual void onFixedStep() { unusedHooks_ |= hookFixedStep; }
     // Called after a physics step when one of our colliders began touching another.
     virtual void onCollisionBegan(const Collision&) {}
     // Called after a physics step when another collider entered one of our triggers.
@@ -79,8 +79,15 @@ public:
     void invoke(std::string_view operation, double delay, double repeat = 0);
     void cancelInvokes();
 
+    // The per-frame and per-step hooks. Only these defaults ever set their bit: a behaviour
+    // whose type leaves a hook alone is not called for it again (thousands of effects and
+    // projectiles would otherwise be visited for nothing every frame and step).
+    enum Hook : unsigned char { hookFrame = 1, hookLateFrame = 2, hookFixedStep = 4 };
+    bool usesHook(Hook h) const { return (unusedHooks_ & h) == 0; }
+
 private:
     friend class World;
+    unsigned char unusedHooks_ = 0;
     bool enabled_ = true;
     bool started_ = false;
     bool created_ = false;

@@ -33,8 +33,10 @@ public:
     // the object's activity in the hierarchy changed.
     virtual void onActiveInHierarchyChanged(bool /*active*/) {}
     // the object's transform changed: `own` when it was set on this object (a teleport), false
-    // when an ancestor moved; for components that mirror the transform.
-    virtual void onTransformChanged(bool /*own*/) {}
+    // when an ancestor moved; for components that mirror the transform. Only this default
+    // marks a component as deaf to moves: it is not told again (most components are, and
+    // thousands of effects and projectiles move every step).
+    virtual void onTransformChanged(bool /*own*/) { ignoresTransform_ = true; }
     // the content loader has written this component's fields and added it to its object.
     virtual void onLoaded() {}
     // a message (an operation called by name on the object's behaviours) reached the object.
@@ -51,6 +53,7 @@ private:
     friend class World;
     GameObject* owner_ = nullptr;
     bool attached_ = false;
+    bool ignoresTransform_ = false;
 };
 
 } // namespace hr

@@ -287,6 +287,8 @@ Component& GameObject::addComponent(std::unique_ptr<Component> c)
 {
     c->owner_ = this;
     Component& ref = *c;
+    skipHooks_ = 0;
+    deafToMoves_ = false;
     components_.push_back(std::move(c));
     if (inScene_ && world_)
         world_->componentAdded(*this, ref);
@@ -310,9 +312,20 @@ void GameObject::transformChanged(bool own)
 {
     if (!inScene_)
         return;
-    for (auto& c : components_)
-        if (!c->removalPending() && c->attached())
-            c->onTransformChanged(own);
+    if (!deafToMoves_) {
+        const std::size_t n = components_.size();
+        bool listens = false;
+        for (std::size_t i = 0; i < n && i < components_.size(); ++i) {
+            Component* c = components_[i].get();
+            if (c->ignoresTransform_)
+                continue;
+            if (!c->removalPending() && c->attached())
+                c->onTransformChanged(own);
+            listens |= !c->ignoresTransform_;
+        }
+        if (!listens && n == components_.size())
+            deafToMoves_ = true;
+    }
     for (GameObject* ch : children_)
         ch->transformChanged(false);
 }

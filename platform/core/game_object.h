@@ -137,6 +137,12 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool inScene_ = false;
+    // Per-frame and per-step hooks none of its behaviours takes (Behaviour::Hook bits): the
+    // walks for them pass it by. Learned by those walks, forgotten when a component is added.
+    unsigned char skipHooks_ = 0;
+    // None of its components mirrors the transform: a move tells only the children. Learned
+    // when one is told, forgotten when a component is added.
+    bool deafToMoves_ = false;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "platform/core/context.h"
 #include "platform/core/world.h"
 
 namespace hr {
@@ -72,20 +73,23 @@ constinit TypeRegistration registration = nullptr;
 
 void TypeRegistry::setRegistration(TypeRegistration fill) { registration = fill; }
 
-TypeRegistry& TypeRegistry::instance()
-{
-    static TypeRegistry r = [] {
-        TypeRegistry t;
+namespace {
+// The registry of the host context: every engine of one host reads the same content types.
+struct ContentTypes {
+    TypeRegistry registry;
+    ContentTypes()
+    {
         if (!registration) {
             // A program that reads content without naming its types would fail on every file.
             std::fputs("no content types: the program must call TypeRegistry::setRegistration at start\n", stderr);
             std::abort();
         }
-        registration(t);
-        return t;
-    }();
-    return r;
-}
+        registration(registry);
+    }
+};
+} // namespace
+
+TypeRegistry& TypeRegistry::instance() { return EngineContext::current().host().get<ContentTypes>().registry; }
 
 void TypeRegistry::add(std::unique_ptr<TypeInfo> info)
 {

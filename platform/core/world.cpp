@@ -109,7 +109,7 @@ void World::frame(double realDelta)
 
     startPending();
     // A behaviour made after the start point (by another one starting) waits for its own start.
-    forEachActiveBehaviour([this](Behaviour& b) {
+    forEachActiveBehaviour(Behaviour::hookFrame, [this](Behaviour& b) {
         if (b.started_)
             guarded(b, "onFrame", [&] { b.onFrame(); });
     });
@@ -120,7 +120,7 @@ void World::frame(double realDelta)
     for (EngineSystem* s : std::vector<EngineSystem*>(systems_))
         s->animate(dt);
 
-    forEachActiveBehaviour([this](Behaviour& b) {
+    forEachActiveBehaviour(Behaviour::hookLateFrame, [this](Behaviour& b) {
         if (b.started_)
             guarded(b, "onLateFrame", [&] { b.onLateFrame(); });
     });
@@ -144,7 +144,7 @@ void World::runFixedStep()
     c.fixed = c.fixedOrigin + double(c.fixedSteps) * c.fixedStep;
     c.inFixedStep = true;
     startPending();
-    forEachActiveBehaviour([this](Behaviour& b) {
+    forEachActiveBehaviour(Behaviour::hookFixedStep, [this](Behaviour& b) {
         if (b.started_)
             guarded(b, "onFixedStep", [&] { b.onFixedStep(); });
     });

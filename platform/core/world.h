@@ -1,6 +1,7 @@
 // The world: the live scene's objects, the frame loop in its fixed order, routines, delayed
 // invocations, removals and scene switches. One world is current at a time.
 #pragma once
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -131,7 +132,16 @@ public:
     template <class F>
     void forEachActiveBehaviour(F&& f)
     {
-        const std::vector<GameObject*> snapshot = objects_;
+        // The objects as the phase began (what hooks make joins the next phase), in a buffer kept
+        // per nesting depth: a phase runs every step and need not allocate.
+        if (snapshotDepth_ == snapshots_.size())
+            snapshots_.emplace_back();
+        std::vector<GameObject*>& snapshot = snapshots_[snapshotDepth_++];
+        snapshot.assign(objects_.begin(), objects_.end());
+        struct Leave {
+            std::size_t& depth;
+            ~Leave() { --depth; }
+        } leave{snapshotDepth_};
         for (GameObject* o : snapshot) {
             if (o->removalPending() || !o->activeInHierarchy())
                 continue;
@@ -144,6 +154,34 @@ public:
                 if (b->enabled_ && o->activeInHierarchy() && !o->removalPending())
                     f(*b);
             }
+        }
+    }
+    // Same for one of the per-frame or per-step hooks, leaving out the behaviours whose type
+    // leaves that hook alone, and the objects that have no other. Nothing leaves the object list
+    // before the end of the frame, so the objects there as the phase began are walked by index
+    // (what hooks make joins the next phase), without a copy; nested walks need no buffer.
+    template <class F>
+    void forEachActiveBehaviour(Behaviour::Hook hook, F&& f)
+    {
+        const std::size_t count = objects_.size();
+        for (std::size_t k = 0; k < count && k < objects_.size(); ++k) {
+            GameObject* o = objects_[k];
+            if ((o->skipHooks_ & hook) != 0 || o->removalPending() || !o->activeInHierarchy())
+                continue;
+            const std::size_t n = o->components_.size();
+            bool taken = false;
+            for (std::size_t i = 0; i < n; ++i) {
+                Component* c = o->components_[i].get();
+                if (!c->isBehaviour() || c->removalPending())
+                    continue;
+                auto* b = static_cast<Behaviour*>(c);
+                if (b->usesHook(hook) && b->enabled_ && o->activeInHierarchy() && !o->removalPending())
+                    f(*b);
+                taken |= b->usesHook(hook);
+            }
+            // Only a walk that saw the whole list unchanged may pass the object by from now on.
+            if (!taken && n == o->components_.size())
+                o->skipHooks_ |= hook;
         }
     }
 
@@ -172,6 +210,8 @@ private:
     void tellCreatedAndEnabled(GameObject* root);
 
     std::vector<GameObject*> objects_; // live, creation order
+    std::deque<std::vector<GameObject*>> snapshots_; // forEachActiveBehaviour's, by nesting depth (a deque: growing keeps outer ones in place)
+    std::size_t snapshotDepth_ = 0;
     std::vector<GameObject*> ownedRoots_; // live roots (each owns its subtree)
     std::vector<Behaviour*> startQueue_;
     struct DelayedRemoval {

@@ -1,6 +1,6 @@
 // Swept detection for fast bodies: a sphere moved along the step's motion, tested in closed form
-// against the boxes, spheres and capsules it passes (each grown by the sphere's radius), after a
-// look into the broadphase for what the swept box overlaps.
+// against the boxes, spheres and capsules it passes (each grown by the sphere's radius), among what
+// the broadphase paired it with (or, when the sweep leaves its bounds, what the swept box overlaps).
 #include "platform/physics/world_impl.h"
 
 #include <algorithm>
@@ -212,24 +212,43 @@ bool PhysicsWorld::Impl::sweepBody(std::uint32_t slot, const btVector3& from, co
     const btScalar r = b.sweepRadius;
     const btVector3 motion = to - from;
 
+    // Only what a dynamic body meets in the broadphase: dynamic, kinematic and static.
+    auto candidate = [](const btBroadphaseProxy* proxy) {
+        return (proxy->m_collisionFilterGroup & (groupDynamic | groupKinematic | groupStatic)) != 0 &&
+               (proxy->m_collisionFilterMask & groupDynamic) != 0;
+    };
     struct Gather final : btBroadphaseAabbCallback {
         std::vector<const btCollisionObject*>* found;
+        decltype(candidate)* wanted;
         bool process(const btBroadphaseProxy* proxy) override
         {
-            // Only what a dynamic body meets in the broadphase: dynamic, kinematic and static.
-            if ((proxy->m_collisionFilterGroup & (groupDynamic | groupKinematic | groupStatic)) != 0 &&
-                (proxy->m_collisionFilterMask & groupDynamic) != 0)
+            if ((*wanted)(proxy))
                 found->push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
             return true;
         }
     } gather;
     sweepCandidates.clear();
     gather.found = &sweepCandidates;
+    gather.wanted = &candidate;
     btVector3 lo = from, hi = from;
     lo.setMin(to);
     hi.setMax(to);
     const btVector3 grow(r, r, r);
-    broadphase.aabbTest(lo - grow, hi + grow, gather);
+    const btDbvtVolume swept = btDbvtVolume::FromMM(lo - grow, hi + grow);
+    // The broadphase has already paired the mover with everything its bounds over the step
+    // overlap. While the swept box lies within those bounds, the mover's own pairs hold all that
+    // a look into the whole tree would find, for a fraction of the cost in a crowded scene.
+    const auto* own = static_cast<const btDbvtProxy*>(b.rb->getBroadphaseHandle());
+    const std::vector<btBroadphaseProxy*>* paired = own != nullptr ? pairs.partnersOf(own) : nullptr;
+    if (paired != nullptr && !broadphase.m_deferedcollide && own->leaf != nullptr && own->leaf->volume.Contain(swept)) {
+        for (const btBroadphaseProxy* p : *paired) {
+            const auto* other = static_cast<const btDbvtProxy*>(p);
+            if (candidate(p) && other->leaf != nullptr && Intersect(other->leaf->volume, swept))
+                sweepCandidates.push_back(static_cast<const btCollisionObject*>(p->m_clientObject));
+        }
+    } else {
+        broadphase.aabbTest(lo - grow, hi + grow, gather);
+    }
 
     bool hit = false;
     out.fraction = 1;
@@ -271,6 +290,31 @@ bool PhysicsWorld::Impl::sweepBody(std::uint32_t slot, const btVector3& from, co
         const bool moved = owner != nullptr && owner->live && !owner->kinematic;
         const btTransform& start = moved ? owner->stepStart : now;
         const btTransform carry = moved ? now * start.inverse() : btTransform::getIdentity();
+        if (moved && shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+            // Two moving spheres (bullets among bullets) meet where both are at the same moment:
+            // the mover sweeps the other's motion taken off its own.
+            const std::uint32_t collider = colliderAt(other, -1);
+            if (collider == none || !collidersMeet(b.sweepCollider, collider))
+                continue;
+            const btVector3 otherMotion = now.getOrigin() - start.getOrigin();
+            const btVector3 relative = motion - otherMotion;
+            const btScalar grown = static_cast<const btSphereShape*>(shape)->getRadius() + r;
+            btScalar t;
+            if (!raySphere(from, relative, start.getOrigin(), grown, t))
+                continue;
+            const btVector3 centre = start.getOrigin() + otherMotion * t;
+            const btVector3 n = (from + motion * t - centre).normalized();
+            if (t >= out.fraction || t * relative.length() < 0.05f * r || n.dot(relative) >= 0)
+                continue;
+            out.fraction = t;
+            out.collider = collider;
+            out.normal = n;
+            out.at = from + motion * t;
+            out.point = out.at - n * r;
+            out.pointNow = now.getOrigin() + (out.point - centre);
+            hit = true;
+            continue;
+        }
         if (shape->isCompound()) {
             const auto* compound = static_cast<const btCompoundShape*>(shape);
             for (int c = 0; c < compound->getNumChildShapes(); ++c)

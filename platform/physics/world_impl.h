@@ -10,6 +10,7 @@
 //   find the pairs that began touching; nothing is altered from inside a Bullet callback.
 #pragma once
 
+#include "platform/physics/pair_cache.h"
 #include "platform/physics/physics_world.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -198,7 +199,8 @@ struct PhysicsWorld::Impl {
     // Bullet's pieces, in construction order.
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    IndexedPairCache pairs;
+    btDbvtBroadphase broadphase{&pairs};
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter{*this};

@@ -22,6 +22,28 @@ struct Renderer::Impl {
     int width = 0, height = 0;
     bool clearPending = false;
     Color clear;
+    GLsync frameDone = nullptr; // signalled when the last frame ended is finished
+
+    ~Impl()
+    {
+        if (frameDone)
+            glDeleteSync(frameDone);
+    }
+
+    // A frame is drawn only once the one before it is finished. Queued further ahead a frame
+    // only shows the player's taps later, and a software rasterizer (Mesa's llvmpipe: offscreen
+    // runs, machines without a GPU driver) queues frames without limit, each holding its binned
+    // triangles: tens of MB a frame in a room full of turrets, so memory grew with how far it
+    // fell behind. The game's update still runs while the last frame is rasterized.
+    void waitForFrameBefore()
+    {
+        if (!frameDone)
+            return;
+        while (glClientWaitSync(frameDone, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64{100000000}) == GL_TIMEOUT_EXPIRED) {
+        }
+        glDeleteSync(frameDone);
+        frameDone = nullptr;
+    }
 
     // Binds the window's framebuffer and does the frame's clear if it has not happened yet.
     void target()
@@ -89,6 +111,7 @@ bool Renderer::gles() const { return impl_->gles; }
 void Renderer::beginFrame(int width, int height, Color clear)
 {
     stats_ = {};
+    impl_->waitForFrameBefore();
     impl_->width = std::max(width, 1);
     impl_->height = std::max(height, 1);
     // Cleared when first drawn to, after the shadow map is made.
@@ -117,6 +140,9 @@ void Renderer::endFrame()
 {
     impl_->target();
     impl_->setSrgbWrites(false);
+    if (impl_->frameDone)
+        glDeleteSync(impl_->frameDone);
+    impl_->frameDone = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 Image Renderer::readPixels()

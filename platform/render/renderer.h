@@ -35,7 +35,7 @@ public:
     void setSpriteAtlas(const SpriteAtlas* atlas) { particleAtlas_ = atlas; }
 
     // Starts a frame on the window's framebuffer of the given size in pixels (the clear itself
-    // happens when the frame is first drawn to).
+    // happens when the frame is first drawn to), once the frame ended before is finished.
     void beginFrame(int width, int height, Color clear);
     void drawScene(const Camera& camera, const DrawList& list, const Light& light);
     void drawCanvas(const Canvas& canvas);
