@@ -11,13 +11,12 @@
 namespace hr::assets {
 namespace {
 
-using gfx::Color;
 using gfx::Image;
 using glm::vec2;
 namespace art = gfx::art;
 
 constexpr int kIcon = 128;
-const Color white = Color::hex(0xffffff);
+const Color white = hexColor(0xffffff);
 
 // Signed distance to a convex polygon given clockwise on screen (y down), negative inside.
 float polygon(vec2 p, const vec2* corners, int n)
@@ -70,7 +69,7 @@ Image roundButton()
     // A round button with the same darker lip as the rectangular one.
     Image img(kIcon, kIcon);
     const float h = kIcon * 0.5f, lip = kIcon * 0.07f;
-    art::fill(img, Color::hex(0xc8c8d0), [&](vec2 p) { return art::circle(p, {h, h}, h - 1); });
+    art::fill(img, hexColor(0xc8c8d0), [&](vec2 p) { return art::circle(p, {h, h}, h - 1); });
     art::fill(img, white, [&](vec2 p) { return art::circle(p, {h, h - lip * 0.5f}, h - 1 - lip * 0.5f); });
     return img;
 }

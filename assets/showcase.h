@@ -19,19 +19,19 @@ public:
     // Uploads meshes and textures, renders the weapon icons into the atlas.
     Showcase(Renderer& renderer, SpriteAtlas& atlas);
 
-    Camera camera(int width, int height) const;
+    CameraView camera(int width, int height) const;
     Light light() const;
     void buildScene(DrawList& list, const ShowcaseCounts& counts) const;
     void buildInterface(Canvas& canvas, int width, int height, int coins = 500) const;
 
     // Colours and places the tests look for.
-    static constexpr Color floorColour = Color::hex(0xf3d9b8);
-    static constexpr Color wallColour = Color::hex(0xbfe3da);
-    static constexpr Color sideWallColour = Color::hex(0xffd6cf);
-    static constexpr Color bodyColour = Color::hex(0xff8c7a);
-    static constexpr Color headColour = Color::hex(0xffa391);
-    static constexpr Color backgroundColour = Color::hex(0xfdf3e7);
-    static constexpr Color barColour = Color::hex(0xffffff);
+    static constexpr Color floorColor = hexColor(0xf3d9b8);
+    static constexpr Color wallColor = hexColor(0xbfe3da);
+    static constexpr Color sideWallColor = hexColor(0xffd6cf);
+    static constexpr Color bodyColor = hexColor(0xff8c7a);
+    static constexpr Color headColor = hexColor(0xffa391);
+    static constexpr Color backgroundColor = hexColor(0xfdf3e7);
+    static constexpr Color barColor = hexColor(0xffffff);
     static glm::vec3 floorSpot() { return {3.4f, 0.0f, 1.2f}; }    // open floor, in light
     static glm::vec3 wallSpot() { return {1.8f, 3.6f, 6.0f}; }     // back wall, above the furniture
     static glm::vec3 characterSpot() { return {-0.22f, 2.32f, 1.3f}; } // on the head, clear of bullets

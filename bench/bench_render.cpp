@@ -42,7 +42,7 @@ int main(int argc, char** argv)
     DrawList list;
     Canvas canvas(atlas, font.get());
     glm::ivec2 size = window.drawableSize();
-    Camera camera = show.camera(size.x, size.y);
+    hr::CameraView camera = show.camera(size.x, size.y);
     Light light = show.light();
 
     auto median = [](std::vector<double> v) {
@@ -61,7 +61,7 @@ int main(int argc, char** argv)
             show.buildScene(list, counts);
             show.buildInterface(canvas, size.x, size.y);
             auto t1 = Clock::now();
-            renderer->beginFrame(size.x, size.y, Showcase::backgroundColour);
+            renderer->beginFrame(size.x, size.y, Showcase::backgroundColor);
             renderer->drawScene(camera, list, light);
             renderer->drawCanvas(canvas);
             renderer->endFrame();

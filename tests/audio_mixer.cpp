@@ -1,5 +1,4 @@
-// The mixer and audio sources, with no device (silence) and with SDL's dummy device.
-#include "platform/audio/audio_source.h"
+// The mixer, with no device (silence) and with SDL's dummy device.
 #include "assets/clips.h"
 #include "platform/audio/mixer.h"
 
@@ -56,23 +55,6 @@ TEST(AudioMixerSilent, EverythingIsHarmlessWithoutADevice)
     mixer.resumeAll();
     mixer.stopAll();
     EXPECT_EQ(mixer.playingCount(), 0);
-
-    AudioSource source(mixer);
-    EXPECT_TRUE(source.play(clips::coinDing)); // it has a clip, it just cannot be heard
-    EXPECT_FALSE(source.isPlaying());
-    EXPECT_EQ(source.clipPath(), clips::coinDing);
-}
-
-TEST(AudioMixerSilent, MissingClipLeavesTheSourceWithoutOne)
-{
-    Mixer mixer;
-    mixer.open({32, 44100, false});
-    mixer.addClips(hr::assets::gameClips());
-    AudioSource source(mixer);
-    ASSERT_TRUE(source.setClip(clips::gunShot));
-    EXPECT_FALSE(source.play("sounds/noSuchSound"));
-    EXPECT_FALSE(source.hasClip());
-    EXPECT_FALSE(source.play()) << "the earlier clip is forgotten";
 }
 
 TEST_F(AudioMixerDevice, RapidFireKeepsEarlierShotsPlaying)
@@ -91,51 +73,20 @@ TEST_F(AudioMixerDevice, RapidFireKeepsEarlierShotsPlaying)
     EXPECT_EQ(mixer.playingCount(), mixer.channels());
 }
 
-TEST_F(AudioMixerDevice, ASourceReplacesOnlyItsOwnSound)
-{
-    AudioSource a(mixer), b(mixer);
-    a.loop = b.loop = true; // loops, so nothing ends on its own during the test
-    ASSERT_TRUE(a.play(clips::tankEngine));
-    ASSERT_TRUE(b.play(clips::flameWhoosh));
-    EXPECT_TRUE(a.isPlaying());
-    EXPECT_EQ(mixer.playingCount(), 2);
-
-    ASSERT_TRUE(a.play(clips::laserBeam));
-    EXPECT_EQ(a.clipPath(), clips::laserBeam);
-    EXPECT_TRUE(a.isPlaying());
-    EXPECT_TRUE(b.isPlaying());
-    EXPECT_EQ(mixer.playingCount(), 2) << "the first clip of a was replaced, not layered";
-
-    a.stop();
-    EXPECT_FALSE(a.isPlaying());
-    EXPECT_TRUE(b.isPlaying());
-}
-
-TEST_F(AudioMixerDevice, ADestroyedSourceFallsSilent)
-{
-    {
-        AudioSource s(mixer);
-        s.loop = true;
-        s.play(clips::tankEngine);
-        EXPECT_EQ(mixer.playingCount(), 1);
-    }
-    EXPECT_EQ(mixer.playingCount(), 0);
-}
-
 TEST_F(AudioMixerDevice, MutePauseAndResumeKeepSoundsAlive)
 {
-    AudioSource s(mixer);
-    s.loop = true;
-    s.play(clips::tankEngine);
+    const std::uint64_t owner = mixer.newOwner();
+    const int channel = mixer.play(mixer.find(clips::tankEngine), 1.0f, -1, owner);
+    ASSERT_GE(channel, 0);
     mixer.setMuted(true);
     EXPECT_TRUE(mixer.muted());
-    EXPECT_TRUE(s.isPlaying()) << "muting silences, it does not stop";
+    EXPECT_TRUE(mixer.playing(channel, owner)) << "muting silences, it does not stop";
     mixer.pauseAll();
     EXPECT_TRUE(mixer.paused());
     EXPECT_GE(mixer.play(clips::coinDing), 0) << "a sound started while paused waits too";
     mixer.resumeAll();
     mixer.setMuted(false);
-    EXPECT_TRUE(s.isPlaying());
+    EXPECT_TRUE(mixer.playing(channel, owner));
 }
 
 // The engine names no sound of its own: a mixer knows what it is handed, and a later recipe

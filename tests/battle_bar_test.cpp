@@ -23,7 +23,7 @@ protected:
     static void press(btncontrol& b) { b.onPointerPressed(hr::PointerEvent{}); }
 };
 
-const hr::Color& colourOf(const BattleRoom& r, int i) { return r.part(i, "btnAtkObj").get<hr::Image>()->color; }
+const hr::Color& colorOf(const BattleRoom& r, int i) { return r.part(i, "btnAtkObj").get<hr::Image>()->color; }
 bool shown(const BattleRoom& r, int i, const char* name) { return r.part(i, name).activeInHierarchy(); }
 glm::vec3 autoFireAt(const BattleRoom& r, int i) { return r.part(i, "btnAutoFire").localPosition(); }
 bool near(const glm::vec3& a, const glm::vec3& b) { return glm::length(a - b) < 1e-4f; }
@@ -77,7 +77,7 @@ TEST_F(WeaponBar, ItemsStartFromTheStoredUnlocks)
             setInt("atkObj" + std::to_string(row.weapon), *row.stored);
         BattleRoom r = start();
         const int i = row.weapon;
-        EXPECT_EQ(colourOf(r, i), row.highlighted ? btncontrol::highlight : templateColour);
+        EXPECT_EQ(colorOf(r, i), row.highlighted ? btncontrol::highlight : templateColor);
         EXPECT_EQ(shown(r, i, "btnUnlock"), row.unlock);
         EXPECT_EQ(r.part(i, "btnUnlock").child("piece")->get<hr::Text>()->text, row.price);
         EXPECT_EQ(shown(r, i, "btnAutoFire"), row.autoFire);
@@ -92,7 +92,7 @@ TEST_F(WeaponBar, PressingAWeaponButtonSelectsAndHighlightsIt)
     press(r.button(2, "btnAtkObj"));
     EXPECT_EQ(r.placement->objNum, 2);
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(colourOf(r, i), i == 2 ? btncontrol::highlight : btncontrol::white) << i;
+        EXPECT_EQ(colorOf(r, i), i == 2 ? btncontrol::highlight : btncontrol::white) << i;
 }
 
 TEST_F(WeaponBar, UnlockingWithExactlyThePriceStoresBothWritesTogether)
@@ -121,7 +121,7 @@ TEST_F(WeaponBar, UnlockingWithExactlyThePriceStoresBothWritesTogether)
                   "icons/test/weapon" + std::to_string(weapon));
         EXPECT_EQ(r.placement->objNum, weapon);
         for (int i = 0; i < 6; ++i)
-            EXPECT_EQ(colourOf(r, i), i == weapon ? btncontrol::highlight : btncontrol::white) << i;
+            EXPECT_EQ(colorOf(r, i), i == weapon ? btncontrol::highlight : btncontrol::white) << i;
         EXPECT_FALSE(r.noMoney->activeSelf());
         hr::Prefs::setBackend(nullptr);
     }

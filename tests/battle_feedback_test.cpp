@@ -87,7 +87,7 @@ TEST_F(BattleFeedback, AHitShowsItsPayRisingFromWhereItLandedAndFlashesThePartSt
     hr::GameObject& torso = at("hero/pelvis/torso");
     hr::MeshRenderer& look = *at("hero/pelvis/torso/shirt").get<hr::MeshRenderer>();
     hr::MeshRenderer& head = *at("hero/pelvis/torso/head/skull").get<hr::MeshRenderer>();
-    const hr::Color torsoColour = look.color, headColour = head.color;
+    const hr::Color torsoColor = look.color, headColor = head.color;
     const glm::vec3 point = torso.position() + glm::vec3(0.1f, 0.2f, -0.2f);
 
     hitFeedback::report(&torso, point, 7);
@@ -102,12 +102,12 @@ TEST_F(BattleFeedback, AHitShowsItsPayRisingFromWhereItLandedAndFlashesThePartSt
     const glm::vec2 hitOnScreen(hr::Camera::main()->worldToScreenPoint(point));
     const glm::vec2 start = hr::ui::elementCenter(label);
     EXPECT_LT(glm::length(start - hitOnScreen), 30.0f) << "the label starts at the hit";
-    EXPECT_NE(look.color, torsoColour) << "the struck part flashes";
-    EXPECT_EQ(head.color, headColour) << "the next part (the head) does not";
+    EXPECT_NE(look.color, torsoColor) << "the struck part flashes";
+    EXPECT_EQ(head.color, headColor) << "the next part (the head) does not";
 
     engine->run(0.4);
     EXPECT_GT(hr::ui::elementCenter(label).y, start.y + 20.0f) << "and rises";
-    EXPECT_EQ(look.color, torsoColour) << "the flash is over and the part has its own colour back";
+    EXPECT_EQ(look.color, torsoColor) << "the flash is over and the part has its own colour back";
 
     engine->run(0.6);
     EXPECT_TRUE(fb.labels().empty());

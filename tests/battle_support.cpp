@@ -128,7 +128,7 @@ BattleRoom buildBattle(const BattleOptions& opt)
     r.btn->setLocalScale({0.5f, 0.5f, 0.5f});
     hr::GameObject* weaponBtn = uiChild(w, "btnAtkObj", r.btn);
     weaponBtn->tag = "btnAtkObj";
-    weaponBtn->add<hr::Image>().color = templateColour;
+    weaponBtn->add<hr::Image>().color = templateColor;
     weaponBtn->add<hr::Button>();
     weaponBtn->add<btncontrol>();
     uiChild(w, "Image", weaponBtn)->add<hr::Image>();

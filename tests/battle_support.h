@@ -104,7 +104,7 @@ struct BattleOptions {
     std::vector<int> prices{0, 100, 200, 300, 400, 500, 600, 700};
 };
 
-inline const hr::Color templateColour{0.5f, 0.5f, 0.5f, 1.0f};
+inline const hr::Color templateColor{0.5f, 0.5f, 0.5f, 1.0f};
 
 // The battle room and handles to everything a test looks at.
 struct BattleRoom {

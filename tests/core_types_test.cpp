@@ -55,9 +55,9 @@ TEST_F(TypesTest, AnAliasNeedsARegisteredTypeAndNeverHidesOne)
     EXPECT_EQ(local.find("Rigidbody")->type, std::type_index(typeid(Rigidbody)));
 }
 
-// A template's copy of an engine component has every content field of the original and starts
-// without the live original's engine bookkeeping (its ids in the physics world).
-TEST_F(TypesTest, CopiesCarryEveryFieldAndNoBookkeeping)
+// A template's copy of an engine component has every content field of the original, and a
+// joint's copy its rest pose too.
+TEST_F(TypesTest, CopiesCarryEveryField)
 {
     content::buildSceneFromText(world, R"({"objects": [
         {"name": "anchor", "components": [{"type": "Rigidbody", "isKinematic": true}]},
@@ -72,14 +72,7 @@ TEST_F(TypesTest, CopiesCarryEveryFieldAndNoBookkeeping)
     ]})", "scenes/copy.json");
     GameObject* part = world.findPath("part").get();
     ASSERT_TRUE(part);
-    auto& rb = *part->get<Rigidbody>();
-    rb.bodyId = 11;
-    rb.bodyGeneration = 12;
-    auto& box = *part->get<BoxCollider>();
-    box.colliderId = 13;
-    box.colliderGeneration = 14;
     auto& joint = *part->get<Joint>();
-    joint.jointId = 15;
     joint.restTaken = true; // the rest pose is the joint's own, and goes with its copy
     joint.restPosition = {1, 2, 3};
 
@@ -92,24 +85,11 @@ TEST_F(TypesTest, CopiesCarryEveryFieldAndNoBookkeeping)
         ASSERT_FALSE(t->fields.empty());
         for (const auto& f : t->fields)
             EXPECT_EQ(f.print(*copy, pc), f.print(*c, pc)) << f.name;
-        if (auto* r = dynamic_cast<Rigidbody*>(copy.get())) {
-            EXPECT_EQ(std::uint32_t(r->bodyId), 0u);
-            EXPECT_EQ(std::uint32_t(r->bodyGeneration), 0u);
-        }
-        if (auto* k = dynamic_cast<Collider*>(copy.get())) {
-            EXPECT_EQ(std::uint32_t(k->colliderId), 0u);
-            EXPECT_EQ(std::uint32_t(k->colliderGeneration), 0u);
-        }
         if (auto* j = dynamic_cast<Joint*>(copy.get())) {
-            EXPECT_EQ(std::uint32_t(j->jointId), 0u);
             EXPECT_TRUE(j->restTaken);
             EXPECT_EQ(j->restPosition, glm::vec3(1, 2, 3));
         }
     }
-    // The originals keep theirs.
-    EXPECT_EQ(std::uint32_t(rb.bodyId), 11u);
-    EXPECT_EQ(std::uint32_t(box.colliderGeneration), 14u);
-    EXPECT_EQ(std::uint32_t(joint.jointId), 15u);
 }
 
 // Types are listed by hand now, so a new behaviour left out of the list would load nowhere:

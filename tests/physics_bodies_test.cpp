@@ -24,10 +24,11 @@ struct ForceCase {
 };
 
 const ForceCase forceCases[] = {
-    {"ForceOverOneStep", {1, 0, 0, 0}, {100, 0, 0}, false, ForceMode::continuous, 2.0f, 0.02f, {1, 0, 0}},
-    {"ForceScalesWithTheStep", {1, 0, 0, 0}, {0, 100, 0}, false, ForceMode::continuous, 2.0f, 0.01f, {0, 0.5f, 0}},
-    {"ForceAlongOwnForward", turn(90, {0, 1, 0}), {0, 0, 100}, true, ForceMode::continuous, 2.0f, 0.02f, {1, 0, 0}},
+    {"ForceOverOneStep", {1, 0, 0, 0}, {100, 0, 0}, false, ForceMode::force, 2.0f, 0.02f, {1, 0, 0}},
+    {"ForceScalesWithTheStep", {1, 0, 0, 0}, {0, 100, 0}, false, ForceMode::force, 2.0f, 0.01f, {0, 0.5f, 0}},
+    {"ForceAlongOwnForward", turn(90, {0, 1, 0}), {0, 0, 100}, true, ForceMode::force, 2.0f, 0.02f, {1, 0, 0}},
     {"VelocityChangeIgnoresMass", {1, 0, 0, 0}, {0, 0, 3}, false, ForceMode::velocityChange, 2.0f, 0.02f, {0, 0, 3}},
+    {"ImpulseDividesByMass", {1, 0, 0, 0}, {0, 0, 3}, false, ForceMode::impulse, 2.0f, 0.02f, {0, 0, 1.5f}},
 };
 
 class PhysicsForce : public ::testing::TestWithParam<ForceCase> {};

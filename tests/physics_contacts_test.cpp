@@ -31,7 +31,7 @@ TEST(PhysicsContacts, RestingBoxBeginsOnceWithPointsOnTheFloor)
     EXPECT_EQ(e.userB, boxId);
     ASSERT_GT(e.pointCount, 0);
     for (const ContactPoint& p : e.points()) {
-        EXPECT_NEAR(p.position.y, 0.0f, 0.02f);
+        EXPECT_NEAR(p.point.y, 0.0f, 0.02f);
         EXPECT_NEAR(p.normal.y, -1.0f, 1e-3f);  // from the box toward the floor
         EXPECT_LE(p.separation, 0.02f);
     }
@@ -125,7 +125,7 @@ TEST(PhysicsContacts, CompoundBodiesNameTheChildrenThatTouch)
     EXPECT_EQ(all[0].userA, 11u);
     EXPECT_EQ(all[0].userB, 21u);
     ASSERT_GT(all[0].pointCount, 0);
-    EXPECT_NEAR(all[0].points()[0].position.y, -3.0f, 0.5f);
+    EXPECT_NEAR(all[0].points()[0].point.y, -3.0f, 0.5f);
     EXPECT_LT(all[0].points()[0].normal.x, -0.5f);  // from b, on the right, toward a
 }
 

@@ -89,7 +89,7 @@ TEST_P(PhysicsSweep, FastBulletMeetsWhatItsSphereTouches)
             if (e.kind == EventKind::collisionBegan && e.userA == targetId && e.userB == bulletId) {
                 ++began;
                 ASSERT_EQ(e.points().size(), 1u);
-                reach = glm::length(e.points()[0].position - w.pose(bullet).position);
+                reach = glm::length(e.points()[0].point - w.pose(bullet).position);
             }
     }
     if (c.hits) {

@@ -27,7 +27,7 @@ std::vector<Quad> quads(const gfx::Canvas& c)
     std::vector<Quad> out;
     const auto& v = c.vertices();
     for (std::size_t i = 0; i + 3 < v.size(); i += 4) {
-        Quad q{gfx::UiKind(int(v[i].shape.w)), v[i].colour[0], v[i].colour[1], v[i].colour[2], v[i].colour[3],
+        Quad q{gfx::UiKind(int(v[i].shape.w)), v[i].color[0], v[i].color[1], v[i].color[2], v[i].color[3],
                v[i].position, v[i].position, v[i].fill};
         for (std::size_t k = i; k < i + 4; ++k) {
             q.lo = glm::min(q.lo, v[k].position);
@@ -63,10 +63,10 @@ protected:
     void TearDown() override { screen::setSize(1280, 720); }
 
     // An element with a plain (sprite-less) image of one colour.
-    GameObject* box(GameObject* parent, const std::string& name, const Placement& p, Color colour)
+    GameObject* box(GameObject* parent, const std::string& name, const Placement& p, Color color)
     {
         GameObject* o = uitest::element(world, parent, name, p);
-        o->add<Image>().color = colour;
+        o->add<Image>().color = color;
         return o;
     }
     gfx::Canvas collect()

@@ -83,7 +83,7 @@ TEST_F(PresentScene, PartsLandAtTheirObjectsWithOffsetRotationAndScale)
     expectNear(apply(item.world, {0.5f, 0, 0}) - apply(item.world, {0, 0, 0}), {0, 2 * 0.5f, 0}, "x axis");
     // Its +z half-extent: size z (3), along the parent's turned z axis, scaled by 2.
     expectNear(apply(item.world, {0, 0, 0.5f}) - apply(item.world, {0, 0, 0}), {2 * 1.5f, 0, 0}, "z axis");
-    EXPECT_EQ(item.colour, (gfx::Color{1, 0, 0, 0.5f}));
+    EXPECT_EQ(item.color, (Color{1, 0, 0, 0.5f}));
     EXPECT_EQ(item.texture, 12);
     EXPECT_TRUE(item.emissive);
     EXPECT_FALSE(item.castShadow);
@@ -197,7 +197,7 @@ TEST_F(PresentScene, TexturesByNameAndUnknownOnesWarnOnce)
     EXPECT_EQ(logs.count(log::Level::warning), 1);
 }
 
-TEST_F(PresentScene, ParticlesTakeColourAndSizeFromTheirAge)
+TEST_F(PresentScene, ParticlesTakeColorAndSizeFromTheirAge)
 {
     GameObject* o = world.createObject("sparks");
     o->setPosition({0, 1, 0});
@@ -221,8 +221,8 @@ TEST_F(PresentScene, ParticlesTakeColourAndSizeFromTheirAge)
         const float t = 0.25f / 1.0f;
         EXPECT_GE(p.size, 0.4f * (1 - t / 0.8f) - 1e-4f);
         EXPECT_LE(p.size, 0.4f * (1 - t) + 1e-4f);
-        EXPECT_GT(p.colour.r, p.colour.b) << "early in life: still mostly red";
-        EXPECT_LT(p.colour.a, 1.0f);
+        EXPECT_GT(p.color.r, p.color.b) << "early in life: still mostly red";
+        EXPECT_LT(p.color.a, 1.0f);
         EXPECT_EQ(p.blend, gfx::ParticleBlend::alpha);
         expectNear(p.position, {0, 1, 0}, "at the emitter");
     }
@@ -232,7 +232,7 @@ TEST_F(PresentScene, ParticlesTakeColourAndSizeFromTheirAge)
     ps.additive = true;
     list = collect();
     ASSERT_FALSE(list.particles.empty());
-    EXPECT_EQ(list.particles[0].colour, gfx::Color{});
+    EXPECT_EQ(list.particles[0].color, Color(1.0f));
     EXPECT_EQ(list.particles[0].blend, gfx::ParticleBlend::additive);
 
     // In local space they move with their object.
@@ -268,15 +268,17 @@ TEST_F(PresentScene, TheRendererSeesWhatTheEngineCameraSees)
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         screen::setSize(c.w, c.h);
         cam.minHorizontalFov = c.minHorizontal;
-        const gfx::Camera g = present::toGfx(cam);
+        const CameraView g = cam.currentView();
         for (const glm::vec3& p : points) {
             const glm::vec3 engineScreen = cam.worldToScreenPoint(p);
-            const auto drawn = g.worldToScreen(p, {float(c.w), float(c.h)});
-            ASSERT_TRUE(drawn.has_value());
-            EXPECT_NEAR(drawn->x, engineScreen.x, 0.05f);
-            EXPECT_NEAR(drawn->y, engineScreen.y, 0.05f);
+            // Where the renderer's matrices put the point.
+            const glm::vec4 clip = g.viewProjection() * glm::vec4(p, 1);
+            ASSERT_GT(clip.w, 0);
+            const glm::vec2 drawn = (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * glm::vec2(float(c.w), float(c.h));
+            EXPECT_NEAR(drawn.x, engineScreen.x, 0.05f);
+            EXPECT_NEAR(drawn.y, engineScreen.y, 0.05f);
             // And the ray through that pixel passes through the point.
-            const Ray r = cam.screenPointToRay(*drawn);
+            const Ray r = cam.screenPointToRay(drawn);
             const glm::vec3 toPoint = glm::normalize(p - r.origin);
             EXPECT_GT(glm::dot(toPoint, r.direction), 0.99999f);
         }

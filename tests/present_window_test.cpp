@@ -99,13 +99,13 @@ TEST(PresentWindow, TheBattleIsDrawnWithFloorCharacterAndWeaponBarWhereTheyBelon
     ASSERT_EQ(img.width(), 1280);
     ASSERT_EQ(img.height(), 720);
 
-    std::set<std::uint32_t> colours;
+    std::set<std::uint32_t> colors;
     for (int y = 0; y < img.height(); y += 4)
         for (int x = 0; x < img.width(); x += 4) {
             const gfx::Rgba8 p = img.at(x, y);
-            colours.insert(std::uint32_t(p.r) << 16 | p.g << 8 | p.b);
+            colors.insert(std::uint32_t(p.r) << 16 | p.g << 8 | p.b);
         }
-    EXPECT_GT(colours.size(), 1500u) << "lit, shaded and textured, not blank";
+    EXPECT_GT(colors.size(), 1500u) << "lit, shaded and textured, not blank";
 
     // The same battle, one second in, headless.
     Prefs::resetMemory();

@@ -6,6 +6,8 @@
 #include <cmath>
 
 using namespace hr::gfx;
+using hr::Color;
+using hr::hexColor;
 
 namespace {
 
@@ -118,11 +120,11 @@ TEST_F(RenderCanvas, NineSliceKeepsCornersAndShrinksWhenSmall)
 TEST_F(RenderCanvas, FillsAndTexturesAreRecordedPerElement)
 {
     Canvas canvas(atlas, font.get());
-    canvas.roundedRect({0, 0, 50, 20}, 40, Color::hex(0xff0000), {FillMode::radial, 1.7f});
+    canvas.roundedRect({0, 0, 50, 20}, 40, hexColor(0xff0000), {FillMode::radial, 1.7f});
     const UiVertex& v = canvas.vertices().front();
     EXPECT_EQ(v.shape.z, 10) << "radius limited to half the shorter side";
     EXPECT_EQ(v.fill, glm::vec2(float(FillMode::radial), 1.0f)) << "amount clamped";
-    EXPECT_EQ(v.colour[0], 255);
+    EXPECT_EQ(v.color[0], 255);
 
     canvas.sprite({0, 0, 10, 10}, "no such sprite");
     EXPECT_EQ(canvas.vertices().size(), 4u);

@@ -13,6 +13,8 @@
 #include <cstdlib>
 
 using namespace hr::gfx;
+using hr::Color;
+using hr::hexColor;
 
 namespace {
 
@@ -43,13 +45,13 @@ protected:
             sphere = renderer->addMesh(makeSphere(0.5f, 12, 8));
         }
     }
-    static Image draw(const Camera& cam, const DrawList& list, const Light& light = {}, Color clear = Color::hex(0x000000))
+    static Image draw(const hr::CameraView& cam, const DrawList& list, const Light& light = {}, Color clear = hexColor(0x000000))
     {
         renderer->beginFrame(160, 120, clear);
         renderer->drawScene(cam, list, light);
         return renderer->readPixels();
     }
-    static Camera topDown() { return Camera::lookAt({0, 10, 0}, {0, 0, 0}, 40, 160.0f / 120.0f, 0.1f, 50, {0, 0, 1}); }
+    static hr::CameraView topDown() { return hr::CameraView::lookAt({0, 10, 0}, {0, 0, 0}, 40, {160, 120}, 0.1f, 50, {0, 0, 1}); }
 
     static Window* window;
     static Renderer* renderer;
@@ -62,11 +64,11 @@ MeshId RenderGl::plane = 0, RenderGl::box = 0, RenderGl::sphere = 0;
 
 } // namespace
 
-TEST_F(RenderGl, ColoursComeOutAsAskedInEveryPass)
+TEST_F(RenderGl, ColorsComeOutAsAskedInEveryPass)
 {
     // Unlit mid grey must read back as 128 whether the framebuffer or the shader encodes sRGB.
     DrawList list;
-    list.add(plane, glm::scale(glm::mat4(1), glm::vec3(20)), Color::hex(0x808080)).emissive = true;
+    list.add(plane, glm::scale(glm::mat4(1), glm::vec3(20)), hexColor(0x808080)).emissive = true;
     Image scene = draw(topDown(), list);
     Rgba8 p = scene.at(80, 60);
     EXPECT_NEAR(p.r, 128, 2);
@@ -77,12 +79,12 @@ TEST_F(RenderGl, ColoursComeOutAsAskedInEveryPass)
 
     SpriteAtlas atlas(64);
     Canvas canvas(atlas, nullptr);
-    canvas.roundedRect({0, 0, 160, 120}, 0, Color::hex(0x808080));
-    renderer->beginFrame(160, 120, Color::hex(0x000000));
+    canvas.roundedRect({0, 0, 160, 120}, 0, hexColor(0x808080));
+    renderer->beginFrame(160, 120, hexColor(0x000000));
     renderer->drawCanvas(canvas);
     EXPECT_NEAR(renderer->readPixels().at(80, 60).r, 128, 2);
 
-    renderer->beginFrame(160, 120, Color::hex(0x336699));
+    renderer->beginFrame(160, 120, hexColor(0x336699));
     Rgba8 clear = renderer->readPixels().at(5, 5);
     EXPECT_EQ(clear.r, 0x33);
     EXPECT_EQ(clear.b, 0x99);
@@ -91,9 +93,9 @@ TEST_F(RenderGl, ColoursComeOutAsAskedInEveryPass)
 TEST_F(RenderGl, OnlyOutwardFacesAreDrawn)
 {
     DrawList list;
-    list.add(box, glm::scale(glm::mat4(1), glm::vec3(2)), Color::hex(0xffffff)).emissive = true;
-    Camera outside = Camera::lookAt({0, 0, -5}, {0, 0, 0}, 40, 160.0f / 120.0f);
-    Camera inside = Camera::lookAt({0, 0, 0}, {0, 0, 1}, 40, 160.0f / 120.0f);
+    list.add(box, glm::scale(glm::mat4(1), glm::vec3(2)), hexColor(0xffffff)).emissive = true;
+    hr::CameraView outside = hr::CameraView::lookAt({0, 0, -5}, {0, 0, 0}, 40, {160, 120});
+    hr::CameraView inside = hr::CameraView::lookAt({0, 0, 0}, {0, 0, 1}, 40, {160, 120});
     EXPECT_EQ(draw(outside, list).at(80, 60).r, 255) << "the side facing the viewer shows";
     EXPECT_EQ(draw(inside, list).at(80, 60).r, 0) << "from inside, only back faces: culled";
 }
@@ -101,16 +103,15 @@ TEST_F(RenderGl, OnlyOutwardFacesAreDrawn)
 TEST_F(RenderGl, ShadowsFallUnderObjects)
 {
     DrawList list;
-    list.add(plane, glm::scale(glm::mat4(1), glm::vec3(20)), Color::hex(0xffffff)).castShadow = false;
-    list.add(box, glm::translate(glm::mat4(1), glm::vec3(0, 1.5f, 0)), Color::hex(0xff0000));
+    list.add(plane, glm::scale(glm::mat4(1), glm::vec3(20)), hexColor(0xffffff)).castShadow = false;
+    list.add(box, glm::translate(glm::mat4(1), glm::vec3(0, 1.5f, 0)), hexColor(0xff0000));
     Light light;
     light.direction = glm::normalize(glm::vec3(0.6f, -1, 0)); // the shadow moves to +X
     light.shadowCentre = {0, 0, 0};
     light.shadowRadius = 6;
-    Camera cam = topDown();
-    glm::vec2 vp{160, 120};
-    auto shadowPx = *cam.worldToScreen({0.9f + 0.5f, 0, 0}, vp);
-    auto litPx = *cam.worldToScreen({-2.5f, 0, 0}, vp);
+    hr::CameraView cam = topDown();
+    auto shadowPx = glm::vec2(cam.worldToScreenPoint({0.9f + 0.5f, 0, 0}));
+    auto litPx = glm::vec2(cam.worldToScreenPoint({-2.5f, 0, 0}));
     auto at = [](const Image& img, glm::vec2 p) { return img.at(int(p.x), img.height() - 1 - int(p.y)); };
 
     Image shadowed = draw(cam, list, light);
@@ -127,9 +128,9 @@ TEST_F(RenderGl, InstancingKeepsDrawCallsFlat)
     auto callsFor = [&](int n) {
         DrawList list;
         for (int i = 0; i < n; ++i)
-            list.add(sphere, glm::translate(glm::mat4(1), glm::vec3(i % 40 * 0.1f, 0, i / 40 * 0.1f)), Color::hex(0xffcc00));
+            list.add(sphere, glm::translate(glm::mat4(1), glm::vec3(i % 40 * 0.1f, 0, i / 40 * 0.1f)), hexColor(0xffcc00));
         for (int i = 0; i < n; ++i)
-            list.particles.push_back({{0, 1, 0}, 0.1f, Color::hex(0xffffff), 0, -1, ParticleBlend::additive});
+            list.particles.push_back({{0, 1, 0}, 0.1f, hexColor(0xffffff), 0, -1, ParticleBlend::additive});
         draw(topDown(), list);
         return renderer->stats().drawCalls;
     };
@@ -146,13 +147,13 @@ TEST_F(RenderGl, AFrameBeginsOnceTheOneBeforeIsFinished)
     // being drawn (a software rasterizer holds each one's binned triangles).
     DrawList heavy;
     for (int i = 0; i < 600; ++i)
-        heavy.add(sphere, glm::translate(glm::mat4(1), glm::vec3(i % 40 * 0.1f, 0, i / 40 * 0.1f)), Color::hex(0xffcc00));
-    renderer->beginFrame(160, 120, Color::hex(0x000000));
+        heavy.add(sphere, glm::translate(glm::mat4(1), glm::vec3(i % 40 * 0.1f, 0, i / 40 * 0.1f)), hexColor(0xffcc00));
+    renderer->beginFrame(160, 120, hexColor(0x000000));
     renderer->drawScene(topDown(), heavy, {});
     GLsync heavyDone = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     renderer->endFrame();
     window->swap();
-    renderer->beginFrame(160, 120, Color::hex(0x000000));
+    renderer->beginFrame(160, 120, hexColor(0x000000));
     EXPECT_NE(glClientWaitSync(heavyDone, 0, 0), GL_TIMEOUT_EXPIRED) << "the frame before is finished";
     renderer->endFrame();
     glDeleteSync(heavyDone);
@@ -164,25 +165,25 @@ TEST_F(RenderGl, ParticlesFaceTheCameraAndBlend)
     Particle p;
     p.position = {0, 0, 0};
     p.size = 3;
-    p.colour = Color::hex(0x0000ff);
+    p.color = hexColor(0x0000ff);
     p.blend = ParticleBlend::additive;
     list.particles.push_back(p);
-    Camera side = Camera::lookAt({0, 0, -6}, {0, 0, 0}, 40, 160.0f / 120.0f);
-    Image img = draw(side, list, {}, Color::hex(0x800000));
+    hr::CameraView side = hr::CameraView::lookAt({0, 0, -6}, {0, 0, 0}, 40, {160, 120});
+    Image img = draw(side, list, {}, hexColor(0x800000));
     Rgba8 centre = img.at(80, 60);
     EXPECT_GT(centre.b, 150) << "added over the background";
     EXPECT_GT(centre.r, 100) << "the background still shows through";
     EXPECT_EQ(img.at(2, 2).b, 0) << "a soft disc, not the whole screen";
 
     // Seen from above it faces the camera too.
-    EXPECT_GT(draw(topDown(), list, {}, Color::hex(0x800000)).at(80, 60).b, 150);
+    EXPECT_GT(draw(topDown(), list, {}, hexColor(0x800000)).at(80, 60).b, 150);
 }
 
 TEST_F(RenderGl, IconsHaveClearBackgrounds)
 {
     DrawList list;
-    list.add(sphere, glm::mat4(1), Color::hex(0x40c080));
-    Camera cam = Camera::lookAt({0, 0, -3}, {0, 0, 0}, 40, 1.0f);
+    list.add(sphere, glm::mat4(1), hexColor(0x40c080));
+    hr::CameraView cam = hr::CameraView::lookAt({0, 0, -3}, {0, 0, 0}, 40, {64, 64});
     Image icon = renderer->renderToImage(cam, list, {}, 64, 64);
     ASSERT_EQ(icon.width(), 64);
     EXPECT_EQ(icon.at(1, 1).a, 0);
@@ -220,7 +221,7 @@ TEST_F(RenderGl, ImGuiDrawsThroughItsBackendsInTheWindow)
 {
     ImGuiLayer ui;
     ASSERT_TRUE(ui.init(*window));
-    renderer->beginFrame(160, 120, Color::hex(0x000000));
+    renderer->beginFrame(160, 120, hexColor(0x000000));
     ui.newFrame();
     imButton("##b", 10, 10, 60, 40); // top-left origin
     renderer->endFrame();
@@ -263,9 +264,9 @@ TEST(RenderGles, ShadersAlsoBuildForGles3)
         ASSERT_TRUE(r) << "every shader compiled and linked as GLSL ES 3.00";
         EXPECT_TRUE(r->gles());
         DrawList list;
-        list.add(r->addMesh(makeBox({1, 1, 1})), glm::mat4(1), Color::hex(0xff0000));
-        r->beginFrame(64, 64, Color::hex(0x000000));
-        r->drawScene(Camera::lookAt({0, 0, -4}, {0, 0, 0}, 40, 1), list, {});
+        list.add(r->addMesh(makeBox({1, 1, 1})), glm::mat4(1), hexColor(0xff0000));
+        r->beginFrame(64, 64, hexColor(0x000000));
+        r->drawScene(hr::CameraView::lookAt({0, 0, -4}, {0, 0, 0}, 40, {64, 64}), list, {});
         EXPECT_GT(r->readPixels().at(32, 32).r, 100);
     }
     SDL_GL_DeleteContext(ctx);

@@ -8,8 +8,10 @@
 #include <string>
 
 using namespace hr::gfx;
+using hr::Color;
+using hr::hexColor;
 
-TEST(RenderColour, SrgbCurveKnownPointsAndRoundTrip)
+TEST(RenderColor, SrgbCurveKnownPointsAndRoundTrip)
 {
     EXPECT_FLOAT_EQ(srgbToLinear(0), 0);
     EXPECT_FLOAT_EQ(srgbToLinear(1), 1);
@@ -18,22 +20,22 @@ TEST(RenderColour, SrgbCurveKnownPointsAndRoundTrip)
         float c = i / 255.0f;
         ASSERT_NEAR(linearToSrgb(srgbToLinear(c)), c, 1e-5);
     }
-    EXPECT_EQ(Color::hex(0xff8000), (Color{1, 128 / 255.0f, 0, 1}));
+    EXPECT_EQ(hexColor(0xff8000), (Color{1, 128 / 255.0f, 0, 1}));
 }
 
 TEST(RenderImage, BlendingPaintsByCoverage)
 {
     Image img(4, 1, {0, 0, 255, 255});
-    img.blend(0, 0, Color::hex(0xff0000), 1);
-    img.blend(1, 0, Color::hex(0xff0000), 0.5f);
-    img.blend(2, 0, Color::hex(0xff0000), 0);
-    img.blend(9, 0, Color::hex(0xff0000), 1); // outside: ignored
+    img.blend(0, 0, hexColor(0xff0000), 1);
+    img.blend(1, 0, hexColor(0xff0000), 0.5f);
+    img.blend(2, 0, hexColor(0xff0000), 0);
+    img.blend(9, 0, hexColor(0xff0000), 1); // outside: ignored
     EXPECT_EQ(img.at(0, 0), (Rgba8{255, 0, 0, 255}));
     EXPECT_EQ(img.at(1, 0), (Rgba8{128, 0, 128, 255}));
     EXPECT_EQ(img.at(2, 0), (Rgba8{0, 0, 255, 255}));
 
     Image clear(1, 1);
-    clear.blend(0, 0, Color::hex(0x00ff00), 0.5f);
+    clear.blend(0, 0, hexColor(0x00ff00), 0.5f);
     EXPECT_EQ(clear.at(0, 0), (Rgba8{0, 255, 0, 128})) << "over nothing, the colour stays pure";
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 
 using namespace hr::gfx;
+using hr::Color;
+using hr::hexColor;
 
 namespace {
 
@@ -47,23 +49,23 @@ TEST(RenderImGui, HeadlessButtonsClickOncePerPressAndRelease)
     }
 }
 
-TEST(RenderImGui, TextStyleSetsPixelSizeAndColour)
+TEST(RenderImGui, TextStyleSetsPixelSizeAndColor)
 {
     ImGuiLayer ui;
     ASSERT_TRUE(ui.initHeadless(640, 480));
     ui.newFrame();
     float small, large;
     {
-        ImTextScope s({18, Color::hex(0xff0000)});
+        ImTextScope s({18, hexColor(0xff0000)});
         small = ImGui::CalcTextSize("500").y;
         EXPECT_EQ(ImGui::GetStyleColorVec4(ImGuiCol_Text).x, 1.0f);
         EXPECT_EQ(ImGui::GetStyleColorVec4(ImGuiCol_Text).y, 0.0f);
     }
     {
-        ImTextScope s({54, Color::hex(0xffffff)});
+        ImTextScope s({54, hexColor(0xffffff)});
         large = ImGui::CalcTextSize("500").y;
     }
-    imText("Tap the floor", 10, 10, {30, Color::hex(0x00ff00)});
+    imText("Tap the floor", 10, 10, {30, hexColor(0x00ff00)});
     ui.render();
     EXPECT_NEAR(small, 18, 1.0);
     EXPECT_NEAR(large, 54, 1.0);

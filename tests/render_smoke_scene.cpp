@@ -13,6 +13,8 @@
 #include <string>
 
 using namespace hr::gfx;
+using hr::Color;
+using hr::hexColor;
 
 namespace {
 
@@ -61,8 +63,8 @@ TEST(RenderSmoke, ShowcaseRoomLooksAsDesigned)
     show.buildScene(list, {});
     Canvas canvas(atlas, font.get());
     show.buildInterface(canvas, size.x, size.y);
-    Camera camera = show.camera(size.x, size.y);
-    renderer->beginFrame(size.x, size.y, Showcase::backgroundColour);
+    hr::CameraView camera = show.camera(size.x, size.y);
+    renderer->beginFrame(size.x, size.y, Showcase::backgroundColor);
     renderer->drawScene(camera, list, show.light());
     renderer->drawCanvas(canvas);
     std::string path = ::testing::TempDir() + "hitroom_showcase.png";
@@ -74,25 +76,24 @@ TEST(RenderSmoke, ShowcaseRoomLooksAsDesigned)
     Image saved = readPng(path);
     ASSERT_EQ(saved.width(), 1280);
 
-    std::set<std::uint32_t> colours;
+    std::set<std::uint32_t> colors;
     for (int y = 0; y < saved.height(); y += 3)
         for (int x = 0; x < saved.width(); x += 3) {
             Rgba8 p = saved.at(x, y);
-            colours.insert(p.r << 16 | p.g << 8 | p.b);
+            colors.insert(p.r << 16 | p.g << 8 | p.b);
         }
-    EXPECT_GT(colours.size(), 2000u) << "not blank: lit, shaded, textured";
+    EXPECT_GT(colors.size(), 2000u) << "not blank: lit, shaded, textured";
 
-    const std::vector<Color> palette = {Showcase::floorColour, Showcase::wallColour, Showcase::headColour,
-                                        Showcase::sideWallColour, Color::hex(0xffffff), Color::hex(0x5b4b8a)};
-    glm::vec2 vp{float(size.x), float(size.y)};
+    const std::vector<Color> palette = {Showcase::floorColor, Showcase::wallColor, Showcase::headColor,
+                                        Showcase::sideWallColor, hexColor(0xffffff), hexColor(0x5b4b8a)};
     struct Spot {
         const char* what;
         glm::vec2 pixel;
-        int colour;
+        int color;
     } spots[] = {
-        {"floor", *camera.worldToScreen(Showcase::floorSpot(), vp), 0},
-        {"back wall", *camera.worldToScreen(Showcase::wallSpot(), vp), 1},
-        {"character", *camera.worldToScreen(Showcase::characterSpot(), vp), 2},
+        {"floor", glm::vec2(camera.worldToScreenPoint(Showcase::floorSpot())), 0},
+        {"back wall", glm::vec2(camera.worldToScreenPoint(Showcase::wallSpot())), 1},
+        {"character", glm::vec2(camera.worldToScreenPoint(Showcase::characterSpot())), 2},
         {"button bar", Showcase::barRect(size.x, size.y).centre() + glm::vec2(0, -62), 4},
         {"hint", {float(size.x) / 2 - 150, float(size.y) - 18 - 128 + 8}, 5},
     };
@@ -100,8 +101,8 @@ TEST(RenderSmoke, ShowcaseRoomLooksAsDesigned)
         Rgba8 p = pixelAt(saved, s.pixel);
         SCOPED_TRACE(std::string(s.what) + " at " + std::to_string(int(s.pixel.x)) + "," + std::to_string(int(s.pixel.y)) +
                      " is " + std::to_string(p.r) + " " + std::to_string(p.g) + " " + std::to_string(p.b));
-        EXPECT_EQ(nearest(p, palette), s.colour);
-        EXPECT_LT(distance(p, palette[s.colour]), 48);
+        EXPECT_EQ(nearest(p, palette), s.color);
+        EXPECT_LT(distance(p, palette[s.color]), 48);
     }
 
     // The coin counter's digits are dark ink on the white pill.

@@ -201,11 +201,11 @@ TEST_F(ShippedScenes, TheShopNamesWhatItShowsAndMarksWhatIsOwnedAndOpen)
     const auto options = at("Canvas/settingsPanel/window/tabs/btnTabOptions").get<Image>();
     const auto name = at("Canvas/settingsPanel/window/tabs/btnTabName").get<Image>();
     EXPECT_NE(options->color, name->color);
-    const Color openColour = options->color;
+    const Color openColor = options->color;
     click("Canvas/settingsPanel/window/tabs/btnTabName");
     engine.frames(1);
-    EXPECT_EQ(name->color, openColour);
-    EXPECT_NE(options->color, openColour);
+    EXPECT_EQ(name->color, openColor);
+    EXPECT_NE(options->color, openColor);
 }
 
 // The loading screen stays up until its bar is full, though the next scene is ready at once.

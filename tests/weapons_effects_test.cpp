@@ -287,7 +287,7 @@ TEST_F(WeaponsEffects, EffectChainStopsAtAnIncompleteEntryEveryFrame)
     EXPECT_EQ(cap.count(log::Level::error), 4) << "one reported fault per frame";
 }
 
-TEST_F(WeaponsEffects, ColourChangerWritesOnceOrAlways)
+TEST_F(WeaponsEffects, ColorChangerWritesOnceOrAlways)
 {
     GameObject* fx = object("fx");
     auto& flames = fx->add<ParticleSystem>();

@@ -7,7 +7,7 @@
 
 using namespace hr;
 
-TEST(PriceTag, ColoursByWhetherTheLiveCoinsCoverThePrice)
+TEST(PriceTag, ColorsByWhetherTheLiveCoinsCoverThePrice)
 {
     EngineOptions o;
     o.physics = false;

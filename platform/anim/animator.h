@@ -64,7 +64,6 @@ public:
     void onAttach() override;
     void onDetach() override;
     const std::string& state() const { return state_; }
-    float stateTime() const { return stateTime_; }
     // Animation phase: take transitions, then advance the state's clip by dt.
     void evaluate(double dt);
 

@@ -153,13 +153,11 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                     error = "--size needs WxH with each side from 64 to 16384 pixels, not \"" + *v + "\"";
                     return std::nullopt;
                 }
-                o.sizeGiven = true;
             } else if (a == "--frame-step") {
                 if (!parseSeconds(*v, o.frameStep)) {
                     error = "--frame-step needs seconds above 0 and at most 1, not \"" + *v + "\"";
                     return std::nullopt;
                 }
-                o.frameStepGiven = true;
             } else if (a == "--ads") {
                 if (*v != "on" && *v != "off") {
                     error = "--ads needs on or off, not \"" + *v + "\"";

@@ -17,9 +17,7 @@ struct Options {
     std::string prefs; // empty: headless uses a fresh temporary store, the window the player's
     int width = 1280;
     int height = 720;
-    bool sizeGiven = false;
     double frameStep = 1.0 / 60;
-    bool frameStepGiven = false;
     std::string log;
     bool fullscreen = false;
     std::string screenshot;

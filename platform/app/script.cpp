@@ -250,13 +250,4 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, Scrip
     return true;
 }
 
-bool runsFrames(const ScriptCommand& c)
-{
-    static const char* names[] = {"wait", "frames", "step", "down", "move", "up", "tap", "tap-at", "key", "pad", "stick", "click"};
-    for (const char* n : names)
-        if (c.name == n)
-            return true;
-    return false;
-}
-
 } // namespace hr

@@ -25,7 +25,5 @@ std::string printable(const std::string& text);
 bool splitWords(const std::string& line, std::vector<std::string>& words);
 // Reads a whole script; on the first bad line fills `error` and returns false.
 bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, ScriptError& error);
-// Whether a command runs frames (or is an input command), ending the set-up before the first frame.
-bool runsFrames(const ScriptCommand& c);
 
 } // namespace hr

@@ -188,12 +188,6 @@ const Clip* Mixer::clip(ClipId id) const
     return id >= 0 && static_cast<std::size_t>(id) < clips_.size() ? &clips_[static_cast<std::size_t>(id)].clip : nullptr;
 }
 
-std::string_view Mixer::path(ClipId id) const
-{
-    return id >= 0 && static_cast<std::size_t>(id) < clips_.size() ? std::string_view(clips_[static_cast<std::size_t>(id)].path)
-                                                                   : std::string_view();
-}
-
 ClipId Mixer::add(std::string_view path, Clip clip)
 {
     std::lock_guard g(lock_);

@@ -52,7 +52,6 @@ public:
     bool exists(std::string_view path) const { return find(path) >= 0; }
     ClipId find(std::string_view path) const;
     const Clip* clip(ClipId id) const;
-    std::string_view path(ClipId id) const;
     // Adds a clip of the game's own under a path (replacing one already there).
     ClipId add(std::string_view path, Clip clip);
     // Makes every clip of the book (after open: closing forgets them).

@@ -48,12 +48,6 @@ void Behaviour::startRoutine(Routine routine)
     w->startRoutine(*this, std::move(routine));
 }
 
-void Behaviour::stopAllRoutines()
-{
-    if (attached())
-        gameObject().world()->stopRoutines(*this);
-}
-
 void Behaviour::invoke(std::function<void()> fn, double delay, double repeat)
 {
     if (!attached())
@@ -68,12 +62,6 @@ void Behaviour::invoke(std::string_view operation, double delay, double repeat)
     if (!op)
         throw MissingReference("no operation \"" + std::string(operation) + "\" to invoke");
     invoke([this, op] { op->call(*this, Arg{}); }, delay, repeat);
-}
-
-void Behaviour::cancelInvokes()
-{
-    if (attached())
-        gameObject().world()->cancelInvokes(*this);
 }
 
 } // namespace hr

@@ -72,12 +72,10 @@ public:
 
     // Starts a timed routine owned by this behaviour; its first part runs at once.
     void startRoutine(Routine routine);
-    void stopAllRoutines();
     // Runs fn after `delay` seconds of game time, then every `repeat` seconds if repeat > 0.
     void invoke(std::function<void()> fn, double delay, double repeat = 0);
     // Same, for a public operation of this behaviour by name.
     void invoke(std::string_view operation, double delay, double repeat = 0);
-    void cancelInvokes();
 
     // The per-frame and per-step hooks. Only these defaults ever set their bit: a behaviour
     // whose type leaves a hook alone is not called for it again (thousands of effects and

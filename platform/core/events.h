@@ -5,17 +5,13 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/core/contact_point.h"
 #include "platform/core/entity.h"
 
 namespace hr {
 
 class GameObject;
 class Component;
-
-struct ContactPoint {
-    glm::vec3 point{0.0f};
-    glm::vec3 normal{0.0f, 1.0f, 0.0f};
-};
 
 // A collider of ours began touching another collider.
 struct Collision {

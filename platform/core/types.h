@@ -5,13 +5,12 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/core/color.h"
 #include "platform/core/entity.h"
 
 namespace hr {
 
 class GameObject;
-
-using Color = glm::vec4; // red, green, blue, alpha in 0..1
 
 struct GradientColorKey {
     glm::vec3 color{1.0f};

@@ -907,7 +907,6 @@ static const GameObject& templateRoot(const TemplateRef& t)
         throw MissingReference(t.path.empty() ? "missing template" : "missing template \"" + t.path + "\"");
     return *o;
 }
-GameObject* instantiate(const TemplateRef& t) { return world().instantiate(templateRoot(t)); }
 GameObject* instantiate(const TemplateRef& t, const glm::vec3& p, const glm::quat& r) { return world().instantiate(templateRoot(t), p, r); }
 GameObject* instantiate(const TemplateRef& t, GameObject* parent, bool keepWorld) { return world().instantiate(templateRoot(t), parent, keepWorld); }
 void destroy(GameObject* o, double delay)

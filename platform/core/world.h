@@ -247,7 +247,6 @@ World& world();
 GameObject* instantiate(const GameObject& original);
 GameObject* instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation);
 GameObject* instantiate(const GameObject& original, GameObject* parent, bool keepWorld);
-GameObject* instantiate(const TemplateRef& t);
 GameObject* instantiate(const TemplateRef& t, const glm::vec3& position, const glm::quat& rotation);
 GameObject* instantiate(const TemplateRef& t, GameObject* parent, bool keepWorld);
 void destroy(GameObject* object, double delay = 0);

@@ -8,7 +8,6 @@
 
 #include "platform/core/component.h"
 #include "platform/core/entity.h"
-#include "platform/core/not_copied.h"
 #include "platform/physics/rigidbody.h"
 
 namespace hr {
@@ -24,7 +23,6 @@ public:
     float spring = 0;                // angular stiffness toward the rest pose (0: none)
     float damper = 0.5f;
 
-    NotCopied<std::uint32_t> jointId;
     // The rest pose: the joint's frame on the connected body (or in the world), taken when the
     // pair was first joined. A joint made again (its object hidden and shown) keeps it, so the
     // springs stand the pair back to the pose they were built in, not to wherever it was hidden.

@@ -26,8 +26,6 @@ public:
     virtual void colliderChanged(Collider&) {}
     virtual glm::vec3 velocity(const Rigidbody&) const { return {}; }
     virtual void setVelocity(Rigidbody&, const glm::vec3&) {}
-    virtual glm::vec3 angularVelocity(const Rigidbody&) const { return {}; }
-    virtual void setAngularVelocity(Rigidbody&, const glm::vec3&) {}
     virtual void addForce(Rigidbody&, const glm::vec3&, ForceMode) {}
     virtual bool raycast(const Ray&, RaycastHit&) { return false; }
 };

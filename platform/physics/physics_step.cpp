@@ -81,7 +81,7 @@ void PhysicsWorld::Impl::addPoints(ContactEvent& e, const FoundPair& pair) const
         if (e.pointCount == e.pointStore.size())
             return;
         ContactPoint& p = e.pointStore[e.pointCount++];
-        p.position = toGlm((on0 + on1) * 0.5f);
+        p.point = toGlm((on0 + on1) * 0.5f);
         p.normal = toGlm(pair.aIsBody0 ? normalToward0 : -normalToward0);
         p.separation = distance;
     };

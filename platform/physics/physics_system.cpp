@@ -233,38 +233,13 @@ void PhysicsSystem::setVelocity(Rigidbody& rb, const glm::vec3& v)
     if (BodyEntry* e = body(rb))
         world_->setLinearVelocity(e->id, v);
 }
-glm::vec3 PhysicsSystem::angularVelocity(const Rigidbody& rb) const
-{
-    const BodyEntry* e = body(rb);
-    return e ? world_->angularVelocity(e->id) : glm::vec3(0.0f);
-}
-void PhysicsSystem::setAngularVelocity(Rigidbody& rb, const glm::vec3& v)
-{
-    if (BodyEntry* e = body(rb))
-        world_->setAngularVelocity(e->id, v);
-}
 
 void PhysicsSystem::addForce(Rigidbody& rb, const glm::vec3& f, ForceMode mode)
 {
     BodyEntry* e = body(rb);
     if (!e)
         return;
-    const float m = world_->mass(e->id);
-    const float h = float(Time::fixedStep());
-    switch (mode) {
-    case ForceMode::force:
-        world_->addForce(e->id, f, phys::ForceMode::continuous);
-        break;
-    case ForceMode::impulse:
-        world_->addForce(e->id, f / (m > 0 ? m : 1.0f), phys::ForceMode::velocityChange);
-        break;
-    case ForceMode::velocityChange:
-        world_->addForce(e->id, f, phys::ForceMode::velocityChange);
-        break;
-    case ForceMode::acceleration:
-        world_->addForce(e->id, f * h, phys::ForceMode::velocityChange);
-        break;
-    }
+    world_->addForce(e->id, f, mode);
 }
 
 // ---------------------------------------------------------------- colliders
@@ -533,9 +508,7 @@ void PhysicsSystem::physicsNotify()
         if (!a || !b || a->removalPending() || b->removalPending())
             continue;
         if (ev.kind == phys::EventKind::collisionBegan) {
-            std::vector<ContactPoint> points;
-            for (const auto& p : ev.points())
-                points.push_back({p.position, p.normal});
+            const std::vector<ContactPoint> points(ev.points().begin(), ev.points().end());
             auto tell = [&](Collider& self, Collider& other, bool flip) {
                 if (self.removalPending() || other.removalPending())
                     return;

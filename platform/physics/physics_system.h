@@ -38,8 +38,6 @@ public:
     void colliderChanged(Collider& c) override;
     glm::vec3 velocity(const Rigidbody& rb) const override;
     void setVelocity(Rigidbody& rb, const glm::vec3& v) override;
-    glm::vec3 angularVelocity(const Rigidbody& rb) const override;
-    void setAngularVelocity(Rigidbody& rb, const glm::vec3& v) override;
     void addForce(Rigidbody& rb, const glm::vec3& f, ForceMode mode) override;
     bool raycast(const Ray& ray, RaycastHit& hit) override;
 
@@ -92,8 +90,6 @@ private:
     const BodyEntry* body(const Rigidbody& rb) const;
     ColliderEntry* collider(const Collider& c);
     void applyLayerSettings();
-    void ownCollider(const Rigidbody& rb, const Collider& c);
-    void disownCollider(const Rigidbody* rb, const Collider& c);
     void writeBack();
 
     std::unique_ptr<phys::PhysicsWorld> world_;

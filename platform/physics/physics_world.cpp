@@ -496,13 +496,6 @@ void PhysicsWorld::setLayersMeet(int a, int b, bool meet)
         impl_->filterDirty = true;
 }
 
-bool PhysicsWorld::layersMeet(int a, int b) const
-{
-    if (a < 0 || a >= layerCount || b < 0 || b >= layerCount)
-        return false;
-    return (impl_->meetRows[a] >> b & 1u) != 0;
-}
-
 const std::vector<ContactEvent>& PhysicsWorld::events() const { return impl_->events; }
 
 // ---------------------------------------------------------------- PhysicsWorld: bodies
@@ -646,21 +639,6 @@ void PhysicsWorld::setGravityEnabled(BodyId id, bool enabled)
         rb.activate(true);
 }
 
-bool PhysicsWorld::gravityEnabled(BodyId id) const
-{
-    const BodyRec* b = impl_->bodies.find(id);
-    return b != nullptr && b->gravity;
-}
-
-void PhysicsWorld::setMass(BodyId id, float mass)
-{
-    BodyRec* b = impl_->bodies.find(id);
-    if (b == nullptr)
-        return;
-    b->mass = std::max(mass, minMass);
-    impl_->rebuildBody(id.index);
-}
-
 float PhysicsWorld::mass(BodyId id) const
 {
     const BodyRec* b = impl_->bodies.find(id);
@@ -744,10 +722,19 @@ void PhysicsWorld::addForce(BodyId id, glm::vec3 force, ForceMode mode)
     BodyRec* b = impl_->bodies.find(id);
     if (b == nullptr || b->kinematic)
         return;
-    if (mode == ForceMode::continuous)
+    switch (mode) {
+    case ForceMode::force:
         b->pendingForce += force;
-    else
+        break;
+    case ForceMode::impulse: {
+        const float m = b->mass;
+        b->pendingVelocity += force / (m > 0 ? m : 1.0f);
+        break;
+    }
+    case ForceMode::velocityChange:
         b->pendingVelocity += force;
+        break;
+    }
 }
 
 void PhysicsWorld::addRelativeForce(BodyId id, glm::vec3 localForce, ForceMode mode)
@@ -757,12 +744,6 @@ void PhysicsWorld::addRelativeForce(BodyId id, glm::vec3 localForce, ForceMode m
         return;
     glm::quat rotation = toGlm(b->rb->getWorldTransform().getRotation());
     addForce(id, rotation * localForce, mode);
-}
-
-void PhysicsWorld::setContinuous(BodyId id, bool continuous)
-{
-    if (BodyRec* b = impl_->bodies.find(id))
-        b->continuous = continuous;
 }
 
 bool PhysicsWorld::sleeping(BodyId id) const
@@ -898,12 +879,6 @@ void PhysicsWorld::setColliderPose(ColliderId id, const Pose& pose)
         w.wakeAround(*c->object);
 }
 
-Pose PhysicsWorld::colliderPose(ColliderId id) const
-{
-    const ColliderRec* c = impl_->colliders.find(id);
-    return c != nullptr ? c->desc.pose : Pose{};
-}
-
 Pose PhysicsWorld::colliderWorldPose(ColliderId id) const
 {
     const ColliderRec* c = impl_->colliders.find(id);
@@ -929,12 +904,6 @@ void PhysicsWorld::setColliderScale(ColliderId id, glm::vec3 scale)
         w.wakeAround(*c->object);
 }
 
-glm::vec3 PhysicsWorld::colliderScale(ColliderId id) const
-{
-    const ColliderRec* c = impl_->colliders.find(id);
-    return c != nullptr ? c->desc.scale : glm::vec3{0.0f};
-}
-
 void PhysicsWorld::setColliderLayer(ColliderId id, int layer)
 {
     Impl& w = *impl_;
@@ -952,24 +921,6 @@ void PhysicsWorld::setColliderLayer(ColliderId id, int layer)
     // An own object came back with a new proxy; a body needs one made afresh to be paired again.
     if (enabled && c->solidOnBody())
         w.world.refreshBroadphaseProxy(w.bodies.recs[c->body].rb.get());
-}
-
-int PhysicsWorld::colliderLayer(ColliderId id) const
-{
-    const ColliderRec* c = impl_->colliders.find(id);
-    return c != nullptr ? c->desc.layer : 0;
-}
-
-void PhysicsWorld::setColliderTakesRays(ColliderId id, bool takesRays)
-{
-    if (ColliderRec* c = impl_->colliders.find(id))
-        c->desc.takesRays = takesRays;
-}
-
-bool PhysicsWorld::colliderIsTrigger(ColliderId id) const
-{
-    const ColliderRec* c = impl_->colliders.find(id);
-    return c != nullptr && c->desc.trigger;
 }
 
 std::uint64_t PhysicsWorld::colliderUserId(ColliderId id) const

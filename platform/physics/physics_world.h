@@ -16,19 +16,23 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include "platform/core/contact_point.h"
+#include "platform/physics/force_mode.h"
+
 namespace hr::phys {
 
-// A slot index plus that slot's generation; generation 0 never names anything live.
+// Names a body, collider or joint of one physics world: a slot index plus that slot's
+// generation; generation 0 never names anything live. (Scene objects are named by hr::Handle.)
 template <class Tag>
-struct Handle {
+struct SlotId {
     std::uint32_t index = 0;
     std::uint32_t generation = 0;
     explicit operator bool() const { return generation != 0; }
-    friend bool operator==(Handle, Handle) = default;
+    friend bool operator==(SlotId, SlotId) = default;
 };
-using BodyId = Handle<struct BodyTag>;
-using ColliderId = Handle<struct ColliderTag>;
-using JointId = Handle<struct JointTag>;
+using BodyId = SlotId<struct BodyTag>;
+using ColliderId = SlotId<struct ColliderTag>;
+using JointId = SlotId<struct JointTag>;
 
 struct Pose {
     glm::vec3 position{0.0f};
@@ -74,19 +78,12 @@ struct BodyDesc {
     glm::vec3 angularVelocity{0.0f};  // radians per second, world axes
     float linearDamping = 0.0f;
     float angularDamping = 0.05f;
-    bool continuous = false; // swept collision detection, for small fast bodies
+    // Swept collision detection, for small fast bodies: each step a sphere as thick as the body's
+    // thinnest solid collider is swept from where its centre of mass was, and the body stops where
+    // that sphere first met something.
+    bool continuous = false;
 };
 
-enum class ForceMode : std::uint8_t {
-    continuous,      // a force: velocity changes by force × h ÷ mass in the next step
-    velocityChange,  // a velocity change applied whole in the next step, whatever the mass
-};
-
-struct ContactPoint {
-    glm::vec3 position{0.0f};  // world space, midway between the two surfaces
-    glm::vec3 normal{0.0f};    // world space, pointing from collider b toward collider a
-    float separation = 0.0f;   // negative when penetrating
-};
 
 enum class EventKind : std::uint8_t { collisionBegan, triggerEntered };
 
@@ -97,7 +94,7 @@ struct ContactEvent {
     ColliderId b;  // collision: the younger collider; trigger: the collider that entered
     std::uint64_t userA = 0;  // user ids of a and b as they were when the step ended
     std::uint64_t userB = 0;
-    std::array<ContactPoint, 4> pointStore{};
+    std::array<ContactPoint, 4> pointStore{};  // normals point from collider b toward collider a
     std::uint8_t pointCount = 0;
 
     std::span<const ContactPoint> points() const { return {pointStore.data(), pointCount}; }
@@ -146,7 +143,6 @@ public:
     std::optional<RayHit> raycast(glm::vec3 origin, glm::vec3 direction, std::uint32_t layerMask = ~0u) const;
     // Whether colliders of layers a and b meet (collide and trigger); all pairs meet by default.
     void setLayersMeet(int a, int b, bool meet);
-    bool layersMeet(int a, int b) const;  // whether layers a and b meet now
 
     // --- bodies ---
     // A body with no colliders yet (it moves, but touches nothing until it gets some).
@@ -161,9 +157,7 @@ public:
     bool isKinematic(BodyId body) const;
     // Whether world gravity pulls the body.
     void setGravityEnabled(BodyId body, bool enabled);
-    bool gravityEnabled(BodyId body) const;
     // Mass of a dynamic body (kept through kinematic spells), shared by its solid colliders by volume.
-    void setMass(BodyId body, float mass);
     float mass(BodyId body) const;
     // Dynamic: teleports now. Kinematic: moves there in the next step, with the velocity that implies.
     void setPose(BodyId body, const Pose& pose);
@@ -176,12 +170,9 @@ public:
     void setAngularVelocity(BodyId body, glm::vec3 velocity);  // radians per second about world axes
     glm::vec3 angularVelocity(BodyId body) const;
     // A force along world axes, acting in the next step.
-    void addForce(BodyId body, glm::vec3 force, ForceMode mode = ForceMode::continuous);
+    void addForce(BodyId body, glm::vec3 force, ForceMode mode = ForceMode::force);
     // A force along the body's own axes (as it is turned now), acting in the next step.
-    void addRelativeForce(BodyId body, glm::vec3 localForce, ForceMode mode = ForceMode::continuous);
-    // Swept detection: each step a sphere as thick as the body's thinnest solid collider is swept
-    // from where its centre of mass was, and the body stops where that sphere first met something.
-    void setContinuous(BodyId body, bool continuous);
+    void addRelativeForce(BodyId body, glm::vec3 localForce, ForceMode mode = ForceMode::force);
     bool sleeping(BodyId body) const;  // at rest and skipped by the simulation until touched
     // Local centre of mass, from the enabled solid colliders (their volumes weigh).
     glm::vec3 centerOfMass(BodyId body) const;
@@ -199,16 +190,11 @@ public:
     bool colliderEnabled(ColliderId collider) const;
     // Pose relative to the body, or the world pose of a static collider.
     void setColliderPose(ColliderId collider, const Pose& pose);
-    Pose colliderPose(ColliderId collider) const;
     Pose colliderWorldPose(ColliderId collider) const;  // where it is now, body or not
     // The object's world scale, followed as often as it changes (a growing beam every step).
     void setColliderScale(ColliderId collider, glm::vec3 scale);
-    glm::vec3 colliderScale(ColliderId collider) const;
     // Layer 0..31; what it meets is set by setLayersMeet.
     void setColliderLayer(ColliderId collider, int layer);
-    int colliderLayer(ColliderId collider) const;
-    void setColliderTakesRays(ColliderId collider, bool takesRays);  // false: ray casts pass it
-    bool colliderIsTrigger(ColliderId collider) const;
     std::uint64_t colliderUserId(ColliderId collider) const;  // 0 once the collider is gone
 
     // --- joints (frames are poses relative to each body's origin; an empty b means the world) ---

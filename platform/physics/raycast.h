@@ -5,7 +5,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/entity.h"
-#include "platform/view/camera.h"
+#include "platform/view/camera_view.h"
 
 namespace hr {
 

@@ -20,8 +20,6 @@ void Rigidbody::setUseGravity(bool on)
 
 glm::vec3 Rigidbody::velocity() const { return physicsBridge().velocity(*this); }
 void Rigidbody::setVelocity(const glm::vec3& v) { physicsBridge().setVelocity(*this, v); }
-glm::vec3 Rigidbody::angularVelocity() const { return physicsBridge().angularVelocity(*this); }
-void Rigidbody::setAngularVelocity(const glm::vec3& v) { physicsBridge().setAngularVelocity(*this, v); }
 
 void Rigidbody::addRelativeForce(const glm::vec3& localForce, ForceMode mode)
 {

@@ -6,16 +6,9 @@
 
 #include "platform/core/component.h"
 #include "platform/core/entity.h"
-#include "platform/core/not_copied.h"
+#include "platform/physics/force_mode.h"
 
 namespace hr {
-
-enum class ForceMode {
-    force,          // continuous: velocity change = force x step / mass, in the next step
-    impulse,        // velocity change = force / mass
-    velocityChange, // velocity change = force
-    acceleration,   // velocity change = force x step
-};
 
 class Rigidbody : public Component {
 public:
@@ -32,15 +25,11 @@ public:
     void setUseGravity(bool on);
     glm::vec3 velocity() const;
     void setVelocity(const glm::vec3& v);
-    glm::vec3 angularVelocity() const;
-    void setAngularVelocity(const glm::vec3& v);
     // Force along the body's own axes.
     void addRelativeForce(const glm::vec3& localForce, ForceMode mode = ForceMode::force);
     void addForce(const glm::vec3& worldForce, ForceMode mode = ForceMode::force);
 
     // Engine side (the physics system).
-    NotCopied<std::uint32_t> bodyId;
-    NotCopied<std::uint32_t> bodyGeneration;
     void onAttach() override;
     void onDetach() override;
     void onActiveInHierarchyChanged(bool active) override;
@@ -64,8 +53,6 @@ public:
     GameObject& hitObject() const;
 
     // Engine side.
-    NotCopied<std::uint32_t> colliderId;
-    NotCopied<std::uint32_t> colliderGeneration;
     void onAttach() override;
     void onDetach() override;
     void onActiveInHierarchyChanged(bool active) override;

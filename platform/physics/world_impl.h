@@ -83,16 +83,16 @@ struct Slots {
         free.push_back(index);
     }
     template <class Tag>
-    Rec* find(Handle<Tag> h)
+    Rec* find(SlotId<Tag> h)
     {
         if (h.index >= recs.size() || !recs[h.index].live || recs[h.index].generation != h.generation)
             return nullptr;
         return &recs[h.index];
     }
     template <class Tag>
-    const Rec* find(Handle<Tag> h) const { return const_cast<Slots*>(this)->find(h); }
+    const Rec* find(SlotId<Tag> h) const { return const_cast<Slots*>(this)->find(h); }
     template <class Tag>
-    Handle<Tag> handle(std::uint32_t index) const { return {index, recs[index].generation}; }
+    SlotId<Tag> handle(std::uint32_t index) const { return {index, recs[index].generation}; }
 };
 
 struct ColliderRec {

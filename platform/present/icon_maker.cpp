@@ -46,8 +46,8 @@ gfx::Image IconMaker::render(const GameObject& root, const glm::mat4& rootWorld,
     // The nearest face must fit too: step back by half the depth, then a little margin.
     const float distance = half * 1.1f / std::tan(glm::radians(fov * 0.5f)) + depth;
     const glm::vec3 eye = centre - forward * distance;
-    const gfx::Camera cam = gfx::Camera::lookAt(eye, centre, fov, 1.0f, std::max(distance - depth * 2 - 1, 0.01f),
-                                                distance + depth * 2 + 1);
+    const CameraView cam = CameraView::lookAt(eye, centre, fov, {float(size), float(size)},
+                                              std::max(distance - depth * 2 - 1, 0.01f), distance + depth * 2 + 1);
     gfx::Light light = sunLight();
     light.shadows = false;
     light.ambient = 0.78f;

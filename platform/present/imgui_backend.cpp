@@ -31,7 +31,7 @@ bool ImGuiBackend::button(const char* label, float x, float y, float w, float h)
         return false;
     // Two buttons with one label at different places stay two buttons.
     const std::string id = std::string(label) + "##" + std::to_string(int(x)) + "," + std::to_string(int(y));
-    gfx::ImTextScope text({std::clamp(h * 0.55f, 10.0f, 80.0f), gfx::Color::hex(0xffffff)});
+    gfx::ImTextScope text({std::clamp(h * 0.55f, 10.0f, 80.0f), hexColor(0xffffff)});
     return gfx::imButton(id.c_str(), x, y, w, h);
 }
 

@@ -140,10 +140,10 @@ void InterfaceCollector::element(const GameObject& o, gfx::Canvas& out)
 
     auto button = o.get<Button>();
     for (const auto& img : o.getAll<Image>()) {
-        Color colour = img->color;
+        Color color = img->color;
         if (button)
-            colour *= buttonTint(*button);
-        if (colour.a <= 0)
+            color *= buttonTint(*button);
+        if (color.a <= 0)
             continue;
         gfx::Rect r = p.rect;
         std::optional<gfx::SpriteId> id = img->sprite ? sprite(img->sprite.path) : atlas_.find(gfx::sprites::white);
@@ -155,7 +155,7 @@ void InterfaceCollector::element(const GameObject& o, gfx::Canvas& out)
             const float w = std::min(r.w, r.h * aspect), h = w / aspect;
             r = {r.x + (r.w - w) * 0.5f, r.y + (r.h - h) * 0.5f, w, h};
         }
-        out.sprite(r, *id, toGfx(colour), fillOf(*img));
+        out.sprite(r, *id, color, fillOf(*img));
     }
 
     if (auto slider = o.get<Slider>(); slider && !hasImageBelow(o)) {
@@ -163,19 +163,19 @@ void InterfaceCollector::element(const GameObject& o, gfx::Canvas& out)
         const float t = std::clamp(slider->normalizedValue(), 0.0f, 1.0f);
         const float h = std::min(p.rect.h, 16.0f * k);
         const gfx::Rect track{p.rect.x, p.rect.y + (p.rect.h - h) * 0.5f, p.rect.w, h};
-        out.roundedRect(track, h * 0.5f, gfx::Color::hex(0xe6e0f0));
-        out.roundedRect(track, h * 0.5f, gfx::Color::hex(0x7cc4ff), {gfx::FillMode::horizontal, t});
+        out.roundedRect(track, h * 0.5f, hexColor(0xe6e0f0));
+        out.roundedRect(track, h * 0.5f, hexColor(0x7cc4ff), {gfx::FillMode::horizontal, t});
         const float d = std::min(p.rect.h, h * 1.9f);
         const glm::vec2 c{track.x + track.w * t, track.y + track.h * 0.5f};
         if (auto shadow = atlas_.find(gfx::sprites::circle))
-            out.sprite({c.x - d * 0.5f, c.y - d * 0.5f - 2 * k, d, d}, *shadow, gfx::Color::hex(0x3a3550, 0.25f));
-        out.roundedRect({c.x - d * 0.5f, c.y - d * 0.5f, d, d}, d * 0.5f, gfx::Color::hex(0xffffff));
+            out.sprite({c.x - d * 0.5f, c.y - d * 0.5f - 2 * k, d, d}, *shadow, hexColor(0x3a3550, 0.25f));
+        out.roundedRect({c.x - d * 0.5f, c.y - d * 0.5f, d, d}, d * 0.5f, hexColor(0xffffff));
     }
 
     if (auto field = o.get<InputField>(); field && font_ && !hasTextBelow(o)) {
         const bool empty = field->text.empty();
         gfx::TextStyle st{std::round(std::min(p.rect.h * 0.5f, 28.0f * canvasScale)),
-                          empty ? gfx::Color::hex(0x9a92ab) : gfx::Color::hex(0x3a3550), gfx::HAlign::left,
+                          empty ? hexColor(0x9a92ab) : hexColor(0x3a3550), gfx::HAlign::left,
                           gfx::VAlign::middle};
         const float pad = 12 * k;
         out.text({p.rect.x + pad, p.rect.y, p.rect.w - 2 * pad, p.rect.h}, empty ? field->placeholder : field->text, st);
@@ -191,11 +191,11 @@ void InterfaceCollector::element(const GameObject& o, gfx::Canvas& out)
             while (st.size > 1 && font_->measure(text->text, st.size).width > room)
                 st.size = std::max(1.0f, std::floor(st.size * std::max(0.5f, room / font_->measure(text->text, st.size).width)));
         }
-        st.colour = toGfx(text->color);
+        st.color = text->color;
         alignment(text->alignment, st.h, st.v);
         if (text->outline.a > 0) {
             gfx::TextStyle ol = st;
-            ol.colour = toGfx(text->outline);
+            ol.color = text->outline;
             const float w = std::max(1.0f, std::round(st.size / 16.0f));
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx)

@@ -11,12 +11,11 @@
 namespace hr::present {
 namespace {
 
-using gfx::Color;
 using gfx::Rect;
 
-const Color ink = Color::hex(0x3a3550);
-const Color accent = Color::hex(0x7c6cf0);
-const Color soft = Color::hex(0xefeaff);
+const Color ink = hexColor(0x3a3550);
+const Color accent = hexColor(0x7c6cf0);
+const Color soft = hexColor(0xefeaff);
 
 bool inside(const Rect& r, glm::vec2 p) { return r.contains(p); }
 
@@ -104,9 +103,9 @@ void Overlay::build(gfx::Canvas& out, int width, int height)
     const float s = l.scale;
     const Rect& b = l.box;
     // The game behind is dimmed: it stands still while the card is up.
-    out.roundedRect({0, 0, float(width), float(height)}, 0, Color::hex(0x1d1830, 0.62f));
-    out.sprite({b.x - 16 * s, b.y - 24 * s, b.w + 32 * s, b.h + 36 * s}, gfx::sprites::shadow, Color::hex(0x000000, 0.45f));
-    out.roundedRect(b, 28 * s, Color::hex(0xffffff));
+    out.roundedRect({0, 0, float(width), float(height)}, 0, hexColor(0x1d1830, 0.62f));
+    out.sprite({b.x - 16 * s, b.y - 24 * s, b.w + 32 * s, b.h + 36 * s}, gfx::sprites::shadow, hexColor(0x000000, 0.45f));
+    out.roundedRect(b, 28 * s, hexColor(0xffffff));
 
     const auto text = [&](Rect r, const std::string& t, float size, Color c) {
         out.text(r, t, {std::round(size * s), c, gfx::HAlign::centre, gfx::VAlign::middle});
@@ -114,8 +113,8 @@ void Overlay::build(gfx::Canvas& out, int width, int height)
     if (l.card == Card::fullscreen || l.card == Card::rewarded) {
         // The "advert": a bright panel with the game's own coin, as a stand-in for a network's ad.
         const Rect art{b.x + 24 * s, b.y + 24 * s, b.w - 48 * s, b.h - 120 * s};
-        out.roundedRect(art, 20 * s, Color::hex(0xffe7a8));
-        out.roundedRect({art.x, art.y, art.w, art.h * 0.45f}, 20 * s, Color::hex(0xffd36b));
+        out.roundedRect(art, 20 * s, hexColor(0xffe7a8));
+        out.roundedRect({art.x, art.y, art.w, art.h * 0.45f}, 20 * s, hexColor(0xffd36b));
         const float coin = std::min(art.h * 0.5f, 150 * s);
         out.sprite({art.x + art.w * 0.5f - coin * 0.5f, art.y + art.h * 0.42f, coin, coin}, gfx::sprites::coin);
         text({art.x, art.y + art.h * 0.1f, art.w, art.h * 0.28f}, "Drop it. Hit it. Collect coins!", 34, ink);
@@ -133,12 +132,12 @@ void Overlay::build(gfx::Canvas& out, int width, int height)
             out.roundedRect(ring, d * 0.5f, soft);
             out.roundedRect(ring, d * 0.5f, accent, {gfx::FillMode::radial, float(left / total)});
             const Rect hole{ring.x + 6 * s, ring.y + 6 * s, ring.w - 12 * s, ring.h - 12 * s};
-            out.roundedRect(hole, hole.w * 0.5f, Color::hex(0xffffff));
+            out.roundedRect(hole, hole.w * 0.5f, hexColor(0xffffff));
             text(hole, left > 0 ? std::to_string(int(std::ceil(left))) : "\u2713", 26, ink);
         } else if (!closeShown()) {
             const double left = adShownAt_ < 0 ? closeDelay : std::max(0.0, closeDelay - (now_ - adShownAt_));
             text({b.right() - 90 * s, b.top() - 70 * s, 70 * s, 56 * s}, std::to_string(int(std::ceil(left))), 26,
-                 Color::hex(0x9a92ab));
+                 hexColor(0x9a92ab));
         }
     } else {
         const bool rating = l.card == Card::rating;
@@ -146,24 +145,24 @@ void Overlay::build(gfx::Canvas& out, int width, int height)
         if (rating) {
             const float st = 40 * s, gap = 8 * s, x0 = b.x + (b.w - 5 * st - 4 * gap) * 0.5f;
             for (int i = 0; i < 5; ++i)
-                out.sprite({x0 + i * (st + gap), b.top() - 150 * s, st, st}, gfx::sprites::star, Color::hex(0xffc93c));
+                out.sprite({x0 + i * (st + gap), b.top() - 150 * s, st, st}, gfx::sprites::star, hexColor(0xffc93c));
         } else {
-            text({b.x, b.top() - 150 * s, b.w, 50 * s}, "Your coins are saved.", 26, Color::hex(0x7a7290));
+            text({b.x, b.top() - 150 * s, b.w, 50 * s}, "Your coins are saved.", 26, hexColor(0x7a7290));
         }
     }
 
     for (const Target& t : l.targets) {
         const bool down = pressed_ == t.id;
         if (t.id == "close") {
-            out.roundedRect(t.rect, t.rect.w * 0.5f, down ? Color::hex(0xd8d0ee) : soft);
+            out.roundedRect(t.rect, t.rect.w * 0.5f, down ? hexColor(0xd8d0ee) : soft);
             text(t.rect, "\u00d7", 40, ink);
             continue;
         }
         const bool primary = t.id == "rate" || t.id == "stay";
-        const Color c = primary ? accent : Color::hex(0xe9e4f5);
+        const Color c = primary ? accent : hexColor(0xe9e4f5);
         out.sprite(t.rect, gfx::sprites::button, down ? Color{c.r * 0.85f, c.g * 0.85f, c.b * 0.85f, 1} : c);
         const std::string label = t.id == "rate" ? "Rate" : t.id == "later" ? "Not now" : t.id == "quit" ? "Quit" : "Keep playing";
-        text({t.rect.x, t.rect.y + 4 * s, t.rect.w, t.rect.h}, label, 26, primary ? Color::hex(0xffffff) : ink);
+        text({t.rect.x, t.rect.y + 4 * s, t.rect.w, t.rect.h}, label, 26, primary ? hexColor(0xffffff) : ink);
     }
 }
 

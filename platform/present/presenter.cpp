@@ -73,17 +73,17 @@ void Presenter::draw()
     if (GamepadLibrary::instance().gamepads()[0].connected() && !overlay_.modal()) {
         const glm::vec2 c = VirtualCursor::current().position();
         const float d = 44.0f * std::sqrt(std::max(w / 1280.0f, 0.1f) * std::max(h / 720.0f, 0.1f));
-        cards_.sprite({c.x - d * 0.5f, c.y - d * 0.5f - 2, d, d}, gfx::sprites::ring, gfx::Color::hex(0x1d1830, 0.35f));
-        cards_.sprite({c.x - d * 0.5f, c.y - d * 0.5f, d, d}, gfx::sprites::ring, gfx::Color::hex(0xffffff));
-        cards_.sprite({c.x - 3, c.y - 3, 6, 6}, gfx::sprites::circle, gfx::Color::hex(0xffffff));
+        cards_.sprite({c.x - d * 0.5f, c.y - d * 0.5f - 2, d, d}, gfx::sprites::ring, hexColor(0x1d1830, 0.35f));
+        cards_.sprite({c.x - d * 0.5f, c.y - d * 0.5f, d, d}, gfx::sprites::ring, hexColor(0xffffff));
+        cards_.sprite({c.x - 3, c.y - 3, 6, 6}, gfx::sprites::circle, hexColor(0xffffff));
     }
     scene_.collect(world_, list_);
 
     Handle<Camera> cam = Camera::main();
     const Color background = cam ? cam->background : Color(0.99f, 0.95f, 0.91f, 1.0f);
-    renderer_.beginFrame(w, h, toGfx(background));
+    renderer_.beginFrame(w, h, background);
     if (cam)
-        renderer_.drawScene(toGfx(*cam), list_, sunLight());
+        renderer_.drawScene(cam->currentView(), list_, sunLight());
     renderer_.drawCanvas(canvas_);
     renderer_.drawCanvas(cards_);
     renderer_.endFrame();

@@ -8,7 +8,6 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/fx/particle_system.h"
-#include "platform/view/camera.h"
 #include "platform/view/mesh_renderer.h"
 
 namespace hr::present {
@@ -90,7 +89,6 @@ MeshCache::Entry MeshCache::get(const std::string& shape, const glm::vec3& rawSi
     return unit("box", 0, [] { return gfx::makeBox(glm::vec3(1.0f)); }, s);
 }
 
-gfx::Color toGfx(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
 gfx::TextureId SceneCollector::texture(const std::string& name)
 {
@@ -118,7 +116,7 @@ void SceneCollector::add(const MeshRenderer& look, const glm::mat4& objectWorld,
     if (look.rotation != glm::vec3(0.0f))
         m = m * glm::mat4_cast(eulerToQuat(look.rotation));
     m = glm::scale(m, e.scale);
-    gfx::DrawItem& item = out.add(e.mesh, m, toGfx(look.color), texture(look.texture));
+    gfx::DrawItem& item = out.add(e.mesh, m, look.color, texture(look.texture));
     item.emissive = look.emissive;
     item.castShadow = look.castShadow;
 }
@@ -135,9 +133,9 @@ void addParticles(const ParticleSystem& ps, gfx::DrawList& out)
         gfx::Particle q;
         q.position = glm::vec3(local * glm::vec4(p.position, 1.0f));
         q.size = ps.startSize + (ps.endSize - ps.startSize) * t;
-        q.colour = ps.colorOverLifetimeEnabled ? toGfx(ps.colorOverLifetime.evaluate(t)) : gfx::Color{};
+        q.color = ps.colorOverLifetimeEnabled ? ps.colorOverLifetime.evaluate(t) : Color(1.0f);
         q.blend = blend;
-        if (q.size > 0 && q.colour.a > 0)
+        if (q.size > 0 && q.color.a > 0)
             out.particles.push_back(q);
     }
 }
@@ -179,15 +177,6 @@ void SceneCollector::collectTree(const GameObject& root, const glm::mat4& rootWo
                 walk(*ch, m * ch->localMatrix());
     };
     walk(root, rootWorld);
-}
-
-gfx::Camera toGfx(const Camera& camera)
-{
-    gfx::Camera c;
-    c.view = camera.view();
-    c.projection = camera.projection();
-    c.position = camera.gameObject().position();
-    return c;
 }
 
 gfx::Light sunLight()

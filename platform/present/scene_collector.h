@@ -11,13 +11,11 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/types.h"
-#include "platform/render/camera.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/mesh.h"
 
 namespace hr {
 
-class Camera;
 class GameObject;
 class MeshRenderer;
 class World;
@@ -85,10 +83,6 @@ private:
     std::set<std::string> warned_;
 };
 
-gfx::Color toGfx(const Color& c);
-// The renderer's camera for an engine camera at the current screen size: the same view and
-// projection, so what is drawn is what rays and screen points say.
-gfx::Camera toGfx(const Camera& camera);
 // The light of a room: one sun from above and to the side, with soft sky and floor ambient.
 gfx::Light sunLight();
 

@@ -36,7 +36,6 @@ public:
     std::vector<input::RawEvent> release();
 
     bool pointerDown() const { return pointerDown_; }
-    glm::vec2 lastPointer() const { return last_; }
     // A controller's name for a key code, lower case ("space", "escape", "f12", "a").
     static std::string keyName(std::int32_t keycode);
 

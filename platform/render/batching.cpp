@@ -13,9 +13,9 @@ std::vector<Batch> buildBatches(const std::vector<DrawItem>& items, std::vector<
     std::vector<Batch> batches;
     std::vector<std::vector<const DrawItem*>> members;
     for (const DrawItem& item : items) {
-        if (item.mesh == 0 || item.colour.a <= 0)
+        if (item.mesh == 0 || item.color.a <= 0)
             continue;
-        bool transparent = item.colour.a < 1;
+        bool transparent = item.color.a < 1;
         Key key{transparent, item.mesh, item.texture};
         auto [it, added] = index.try_emplace(key, batches.size());
         if (added) {
@@ -41,7 +41,7 @@ std::vector<Batch> buildBatches(const std::vector<DrawItem>& items, std::vector<
         b.firstInstance = static_cast<std::uint32_t>(instances.size());
         b.instanceCount = static_cast<std::uint32_t>(members[i].size());
         for (const DrawItem* item : members[i]) {
-            const Color& c = item->colour;
+            const Color& c = item->color;
             instances.push_back({item->world, {srgbToLinear(c.r), srgbToLinear(c.g), srgbToLinear(c.b), c.a},
                                  {item->emissive ? 1.0f : 0.0f, item->castShadow ? 1.0f : 0.0f, 0, 0}});
         }

@@ -11,7 +11,7 @@ namespace hr::gfx {
 // Exactly what one instance sends to the GPU.
 struct InstanceData {
     glm::mat4 world;
-    glm::vec4 colour;  // linear RGB, alpha
+    glm::vec4 color;  // linear RGB, alpha
     glm::vec4 params;  // x: emissive (0 or 1)
 };
 

@@ -15,7 +15,7 @@ Image roundedPanel(int size, float radius)
 {
     Image img(size, size);
     float h = size * 0.5f;
-    art::fill(img, Color::hex(0xffffff), [&](vec2 p) { return art::roundRect(p, {h, h}, {h - 1, h - 1}, radius); });
+    art::fill(img, hexColor(0xffffff), [&](vec2 p) { return art::roundRect(p, {h, h}, {h - 1, h - 1}, radius); });
     return img;
 }
 
@@ -25,8 +25,8 @@ Image button(int size, float radius)
     Image img(size, size);
     float h = size * 0.5f;
     float lip = size * 0.1f;
-    art::fill(img, Color::hex(0xc8c8d0), [&](vec2 p) { return art::roundRect(p, {h, h}, {h - 1, h - 1}, radius); });
-    art::fill(img, Color::hex(0xffffff), [&](vec2 p) {
+    art::fill(img, hexColor(0xc8c8d0), [&](vec2 p) { return art::roundRect(p, {h, h}, {h - 1, h - 1}, radius); });
+    art::fill(img, hexColor(0xffffff), [&](vec2 p) {
         return art::roundRect(p, {h, h - lip * 0.5f}, {h - 1, h - 1 - lip * 0.5f}, radius);
     });
     return img;
@@ -37,12 +37,12 @@ Image coin(int size)
     Image img(size, size);
     vec2 c{size * 0.5f, size * 0.5f};
     float r = size * 0.5f - 1;
-    art::fill(img, Color::hex(0xe09a1c), [&](vec2 p) { return art::circle(p, c, r); });
-    art::fill(img, Color::hex(0xffc93c), [&](vec2 p) { return art::circle(p, c - vec2(0, size * 0.03f), r * 0.86f); });
-    art::fill(img, Color::hex(0xf2ad27), [&](vec2 p) { return art::circle(p, c, r * 0.62f); });
-    art::fill(img, Color::hex(0xffdd6b), [&](vec2 p) { return art::star(p, c, r * 0.42f, r * 0.2f, 5); });
+    art::fill(img, hexColor(0xe09a1c), [&](vec2 p) { return art::circle(p, c, r); });
+    art::fill(img, hexColor(0xffc93c), [&](vec2 p) { return art::circle(p, c - vec2(0, size * 0.03f), r * 0.86f); });
+    art::fill(img, hexColor(0xf2ad27), [&](vec2 p) { return art::circle(p, c, r * 0.62f); });
+    art::fill(img, hexColor(0xffdd6b), [&](vec2 p) { return art::star(p, c, r * 0.42f, r * 0.2f, 5); });
     // A small shine in the upper left.
-    art::fill(img, Color::hex(0xffffff, 0.7f), [&](vec2 p) {
+    art::fill(img, hexColor(0xffffff, 0.7f), [&](vec2 p) {
         return art::segment(p, c + vec2(-r * 0.55f, -r * 0.2f), c + vec2(-r * 0.3f, -r * 0.55f), size * 0.07f);
     });
     return img;
@@ -53,7 +53,7 @@ Image lock(int size)
     Image img(size, size);
     float s = static_cast<float>(size);
     vec2 c{s * 0.5f, s * 0.5f};
-    Color white = Color::hex(0xffffff);
+    Color white = hexColor(0xffffff);
     // The shackle: the upper half of a thick ring, continuing straight down into the body.
     float ringR = s * 0.2f, thick = s * 0.09f;
     vec2 ringC{c.x, s * 0.38f};
@@ -74,7 +74,7 @@ Image clock(int size)
     Image img(size, size);
     float s = static_cast<float>(size);
     vec2 c{s * 0.5f, s * 0.5f};
-    Color white = Color::hex(0xffffff);
+    Color white = hexColor(0xffffff);
     art::fill(img, white, [&](vec2 p) { return std::abs(art::circle(p, c, s * 0.4f)) - s * 0.05f; });
     art::fill(img, white, [&](vec2 p) { return art::segment(p, c, c + vec2(0, -s * 0.26f), s * 0.08f); });
     art::fill(img, white, [&](vec2 p) { return art::segment(p, c, c + vec2(s * 0.18f, s * 0.1f), s * 0.08f); });
@@ -85,7 +85,7 @@ Image disc(int size)
 {
     Image img(size, size);
     float h = size * 0.5f;
-    art::fill(img, Color::hex(0xffffff), [&](vec2 p) { return art::circle(p, {h, h}, h - 1); });
+    art::fill(img, hexColor(0xffffff), [&](vec2 p) { return art::circle(p, {h, h}, h - 1); });
     return img;
 }
 
@@ -93,7 +93,7 @@ Image ring(int size)
 {
     Image img(size, size);
     float h = size * 0.5f;
-    art::fill(img, Color::hex(0xffffff), [&](vec2 p) { return std::abs(art::circle(p, {h, h}, h - size * 0.08f)) - size * 0.06f; });
+    art::fill(img, hexColor(0xffffff), [&](vec2 p) { return std::abs(art::circle(p, {h, h}, h - size * 0.08f)) - size * 0.06f; });
     return img;
 }
 
@@ -101,7 +101,7 @@ Image starSprite(int size)
 {
     Image img(size, size);
     float h = size * 0.5f;
-    art::fill(img, Color::hex(0xffffff), [&](vec2 p) { return art::star(p, {h, h * 1.06f}, h - 1, h * 0.45f, 5); });
+    art::fill(img, hexColor(0xffffff), [&](vec2 p) { return art::star(p, {h, h * 1.06f}, h - 1, h * 0.45f, 5); });
     return img;
 }
 
@@ -109,7 +109,7 @@ Image shadow(int size, float radius, float softness)
 {
     Image img(size, size);
     float h = size * 0.5f;
-    art::glow(img, Color::hex(0x000000, 1.0f),
+    art::glow(img, hexColor(0x000000, 1.0f),
               [&](vec2 p) { return art::roundRect(p, {h, h}, {h - softness, h - softness}, radius); }, softness);
     return img;
 }

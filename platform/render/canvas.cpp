@@ -20,13 +20,13 @@ void Canvas::clear()
 }
 
 void Canvas::quad(Rect r, glm::vec4 uv, glm::vec2 local0, glm::vec2 local1, glm::vec4 shape, Fill fill,
-                  Color colour, TextureId texture)
+                  Color color, TextureId texture)
 {
     if (commands_.empty() || commands_.back().texture != texture)
         commands_.push_back({texture, static_cast<std::uint32_t>(indices_.size()), 0});
     auto base = static_cast<std::uint32_t>(vertices_.size());
     glm::vec2 f{static_cast<float>(fill.mode), std::clamp(fill.amount, 0.0f, 1.0f)};
-    std::uint8_t c[4] = {byte(colour.r), byte(colour.g), byte(colour.b), byte(colour.a)};
+    std::uint8_t c[4] = {byte(color.r), byte(color.g), byte(color.b), byte(color.a)};
     // uv.y is the top row of the picture (v grows downwards), local y grows upwards.
     auto push = [&](float x, float y, float u, float v, float lx, float ly) {
         vertices_.push_back({{x, y}, {u, v}, {lx, ly}, shape, f, {c[0], c[1], c[2], c[3]}});
@@ -39,11 +39,11 @@ void Canvas::quad(Rect r, glm::vec4 uv, glm::vec2 local0, glm::vec2 local1, glm:
     commands_.back().indexCount += 6;
 }
 
-void Canvas::roundedRect(Rect r, float radius, Color colour, Fill fill)
+void Canvas::roundedRect(Rect r, float radius, Color color, Fill fill)
 {
     float maxRadius = std::min(r.w, r.h) * 0.5f;
     glm::vec4 shape{r.w * 0.5f, r.h * 0.5f, std::clamp(radius, 0.0f, maxRadius), static_cast<float>(UiKind::roundedRect)};
-    quad(r, {0, 0, 1, 1}, {0, 0}, {1, 1}, shape, fill, colour, noTexture);
+    quad(r, {0, 0, 1, 1}, {0, 0}, {1, 1}, shape, fill, color, noTexture);
 }
 
 void Canvas::sprite(Rect r, std::string_view name, Color tint, Fill fill)
@@ -110,10 +110,10 @@ void Canvas::text(Rect r, std::string_view utf8, const TextStyle& style)
         return;
     if (style.shadow.a > 0)
         textPass(r, utf8, style, style.shadow, style.shadowOffset);
-    textPass(r, utf8, style, style.colour, {0, 0});
+    textPass(r, utf8, style, style.color, {0, 0});
 }
 
-void Canvas::textPass(Rect r, std::string_view utf8, const TextStyle& style, Color colour, glm::vec2 offset)
+void Canvas::textPass(Rect r, std::string_view utf8, const TextStyle& style, Color color, glm::vec2 offset)
 {
     Rect box = textBounds(r, utf8, style);
     float baseline = box.top() - font_->ascent(style.size);
@@ -129,7 +129,7 @@ void Canvas::textPass(Rect r, std::string_view utf8, const TextStyle& style, Col
         for (const GlyphQuad& g : glyphs_) {
             Rect q{g.x0, g.y0, g.x1 - g.x0, g.y1 - g.y0};
             glm::vec4 shape{q.w * 0.5f, q.h * 0.5f, 0, static_cast<float>(UiKind::glyph)};
-            quad(q, {g.u0, g.v0, g.u1, g.v1}, {0, 0}, {1, 1}, shape, {}, colour, commands_.empty() ? noTexture : commands_.back().texture);
+            quad(q, {g.u0, g.v0, g.u1, g.v1}, {0, 0}, {1, 1}, shape, {}, color, commands_.empty() ? noTexture : commands_.back().texture);
         }
         if (end == std::string_view::npos)
             break;

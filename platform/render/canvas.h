@@ -36,10 +36,10 @@ struct Fill {
 
 struct TextStyle {
     float size = 24; // pixels
-    Color colour = Color::hex(0xffffff);
+    Color color = hexColor(0xffffff);
     HAlign h = HAlign::centre;
     VAlign v = VAlign::middle;
-    Color shadow = Color::hex(0x000000, 0.0f); // a drop shadow when its alpha is above zero
+    Color shadow = hexColor(0x000000, 0.0f); // a drop shadow when its alpha is above zero
     glm::vec2 shadowOffset{0, -2};
 };
 
@@ -49,7 +49,7 @@ struct UiVertex {
     glm::vec2 local;    // 0..1 across the whole element, y up
     glm::vec4 shape;    // half width, half height, corner radius, kind
     glm::vec2 fill;     // mode, amount
-    std::uint8_t colour[4];
+    std::uint8_t color[4];
 };
 
 // What a vertex samples: an atlas sprite, a rounded rectangle computed per pixel, or a glyph.
@@ -66,12 +66,12 @@ public:
     Canvas(SpriteAtlas& atlas, Font* font);
 
     void clear();
-    void roundedRect(Rect r, float radius, Color colour, Fill fill = {});
+    void roundedRect(Rect r, float radius, Color color, Fill fill = {});
     // Nine-sliced when the sprite has insets; an unknown name draws nothing.
-    void sprite(Rect r, std::string_view name, Color tint = {}, Fill fill = {});
-    void sprite(Rect r, SpriteId id, Color tint = {}, Fill fill = {});
+    void sprite(Rect r, std::string_view name, Color tint = Color(1.0f), Fill fill = {});
+    void sprite(Rect r, SpriteId id, Color tint = Color(1.0f), Fill fill = {});
     // A whole texture of its own, added with srgb = false (the interface blends in sRGB).
-    void image(Rect r, TextureId texture, Color tint = {}, Fill fill = {});
+    void image(Rect r, TextureId texture, Color tint = Color(1.0f), Fill fill = {});
     void text(Rect r, std::string_view utf8, const TextStyle& style);
 
     // Where text would land inside r: the box from its first baseline's ascent to its last
@@ -90,8 +90,8 @@ public:
 
 private:
     void quad(Rect r, glm::vec4 uv, glm::vec2 local0, glm::vec2 local1, glm::vec4 shape, Fill fill,
-              Color colour, TextureId texture);
-    void textPass(Rect r, std::string_view utf8, const TextStyle& style, Color colour, glm::vec2 offset);
+              Color color, TextureId texture);
+    void textPass(Rect r, std::string_view utf8, const TextStyle& style, Color color, glm::vec2 offset);
 
     SpriteAtlas& atlas_;
     Font* font_;

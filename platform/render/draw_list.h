@@ -13,7 +13,7 @@ namespace hr::gfx {
 struct DrawItem {
     MeshId mesh = 0;
     glm::mat4 world{1};
-    Color colour{};
+    Color color{1.0f};
     TextureId texture = noTexture;
     bool emissive = false;   // shown at full colour, unlit (beams, flames, muzzle flashes)
     bool castShadow = true;  // floors and walls only receive
@@ -25,7 +25,7 @@ enum class ParticleBlend { alpha, additive };
 struct Particle {
     glm::vec3 position{0};
     float size = 0.1f;       // world units, edge length
-    Color colour{};
+    Color color{1.0f};
     float rotation = 0;      // radians, about the view direction
     SpriteId sprite = -1;    // from the renderer's sprite atlas; -1 is a soft round glow
     ParticleBlend blend = ParticleBlend::alpha;
@@ -33,10 +33,10 @@ struct Particle {
 
 struct Light {
     glm::vec3 direction = glm::normalize(glm::vec3(-0.4f, -1.0f, 0.55f)); // the way the light travels
-    Color colour = Color::hex(0xfff4e0);
+    Color color = hexColor(0xfff4e0);
     float intensity = 1.0f;
-    Color sky = Color::hex(0xc9defa);     // ambient from above
-    Color ground = Color::hex(0xa89a8c);  // ambient from below
+    Color sky = hexColor(0xc9defa);     // ambient from above
+    Color ground = hexColor(0xa89a8c);  // ambient from below
     float ambient = 0.55f;
     float rim = 0.25f;                    // soft light on silhouettes
     bool shadows = true;
@@ -54,9 +54,9 @@ struct DrawList {
         items.clear();
         particles.clear();
     }
-    DrawItem& add(MeshId mesh, const glm::mat4& world, Color colour, TextureId texture = noTexture)
+    DrawItem& add(MeshId mesh, const glm::mat4& world, Color color, TextureId texture = noTexture)
     {
-        items.push_back({mesh, world, colour, texture});
+        items.push_back({mesh, world, color, texture});
         return items.back();
     }
 };

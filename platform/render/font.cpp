@@ -89,7 +89,6 @@ std::unique_ptr<Font> Font::fromMemory(std::vector<std::uint8_t> ttf, int atlasS
 }
 
 float Font::ascent(float size) const { return impl_->ascent * impl_->scale(size); }
-float Font::descent(float size) const { return impl_->descent * impl_->scale(size); }
 
 float Font::lineHeight(float size) const
 {

@@ -43,7 +43,6 @@ public:
     // Sizes are the pixel height from the lowest descender to the highest ascender; they are
     // rounded to whole pixels so that measuring and drawing agree.
     float ascent(float size) const;
-    float descent(float size) const; // negative: below the baseline
     float lineHeight(float size) const;
     // Width of the widest line and the height of all lines ('\n' breaks lines).
     TextSize measure(std::string_view utf8, float size) const;

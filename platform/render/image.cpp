@@ -36,20 +36,6 @@ void Image::blend(int x, int y, Color c, float coverage)
     at(x, y) = toRgba8({mix(c.r, d.r), mix(c.g, d.g), mix(c.b, d.b), oa});
 }
 
-void Image::paste(const Image& src, int x, int y)
-{
-    for (int sy = 0; sy < src.height(); ++sy) {
-        int dy = y + sy;
-        if (dy < 0 || dy >= height_)
-            continue;
-        for (int sx = 0; sx < src.width(); ++sx) {
-            int dx = x + sx;
-            if (dx >= 0 && dx < width_)
-                at(dx, dy) = src.at(sx, sy);
-        }
-    }
-}
-
 void Image::flipVertically()
 {
     for (int y = 0; y < height_ / 2; ++y)

@@ -30,8 +30,6 @@ public:
 
     // Blends colour over the pixel with the given coverage (0..1), in sRGB space like a paint program.
     void blend(int x, int y, Color c, float coverage);
-    // Copies src into this picture with its top-left corner at (x, y); clipped.
-    void paste(const Image& src, int x, int y);
     void flipVertically();
 
 private:

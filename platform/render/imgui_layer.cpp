@@ -201,7 +201,7 @@ ImTextScope::ImTextScope(const ImTextStyle& style)
     font->Scale = wanted / font->FontSize;
     ImGui::PushFont(font);
     font->Scale = saved;
-    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(style.colour.r, style.colour.g, style.colour.b, style.colour.a));
+    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(style.color.r, style.color.g, style.color.b, style.color.a));
 }
 
 ImTextScope::~ImTextScope()

@@ -18,7 +18,7 @@ class Window;
 
 struct ImTextStyle {
     float size = 20;   // pixels
-    Color colour = Color::hex(0xffffff);
+    Color color = hexColor(0xffffff);
 };
 
 class ImGuiLayer {

@@ -22,7 +22,6 @@ struct MeshData {
     std::vector<std::uint32_t> indices; // three per triangle
     glm::vec3 boundsMin{0}, boundsMax{0};
 
-    std::size_t triangleCount() const { return indices.size() / 3; }
     // Appends another mesh moved by a transform (weapons are several parts in one mesh).
     void append(const MeshData& other, const glm::mat4& transform);
     void computeBounds();

@@ -59,7 +59,7 @@ void ParticlePass::drawGroup(std::size_t first, std::size_t count, GLuint textur
     auto stride = static_cast<GLsizei>(sizeof(ParticleInstance));
     std::size_t base = first * sizeof(ParticleInstance);
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(ParticleInstance, positionSize)));
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(ParticleInstance, colour)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(ParticleInstance, color)));
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(ParticleInstance, uvRect)));
     glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(ParticleInstance, rotation)));
     glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, 4, static_cast<GLsizei>(count));
@@ -67,7 +67,7 @@ void ParticlePass::drawGroup(std::size_t first, std::size_t count, GLuint textur
     stats.triangles += static_cast<long>(count) * 2;
 }
 
-void ParticlePass::draw(const Camera& camera, const std::vector<Particle>& particles, const SpriteAtlas* atlas,
+void ParticlePass::draw(const CameraView& camera, const std::vector<Particle>& particles, const SpriteAtlas* atlas,
                         GpuResources& resources, FrameStats& stats, bool encodeSrgb)
 {
     if (particles.empty())
@@ -76,7 +76,7 @@ void ParticlePass::draw(const Camera& camera, const std::vector<Particle>& parti
     std::vector<const Particle*> order;
     order.reserve(particles.size());
     for (const Particle& p : particles)
-        if (p.colour.a > 0 && p.size > 0)
+        if (p.color.a > 0 && p.size > 0)
             order.push_back(&p);
     auto usesAtlas = [&](const Particle* p) { return atlas && p->sprite >= 0 && static_cast<std::size_t>(p->sprite) < atlas->size(); };
     auto group = [&](const Particle* p) { return (p->blend == ParticleBlend::additive ? 2 : 0) + (usesAtlas(p) ? 1 : 0); };
@@ -95,7 +95,7 @@ void ParticlePass::draw(const Camera& camera, const std::vector<Particle>& parti
             const Sprite& s = atlas->sprite(p->sprite);
             uv = {s.u0, s.v0, s.u1, s.v1};
         }
-        const Color& c = p->colour;
+        const Color& c = p->color;
         data_.push_back({{p->position, p->size}, {srgbToLinear(c.r), srgbToLinear(c.g), srgbToLinear(c.b), c.a}, uv, p->rotation});
         ++starts[group(p) + 1];
     }

@@ -1,7 +1,7 @@
 // Camera-facing particles, instanced: alpha-blended ones sorted back to front, then additive
 // ones (internal header).
 #pragma once
-#include "platform/render/camera.h"
+#include "platform/view/camera_view.h"
 #include "platform/render/gl_program.h"
 #include "platform/render/gpu_resources.h"
 #include "platform/render/renderer.h"
@@ -12,7 +12,7 @@ namespace hr::gfx {
 
 struct ParticleInstance {
     glm::vec4 positionSize;
-    glm::vec4 colour; // linear
+    glm::vec4 color; // linear
     glm::vec4 uvRect; // u0, v0 (top), u1, v1
     float rotation;
 };
@@ -21,7 +21,7 @@ class ParticlePass {
 public:
     bool init(bool gles);
     ~ParticlePass();
-    void draw(const Camera& camera, const std::vector<Particle>& particles, const SpriteAtlas* atlas,
+    void draw(const CameraView& camera, const std::vector<Particle>& particles, const SpriteAtlas* atlas,
               GpuResources& resources, FrameStats& stats, bool encodeSrgb);
 
 private:

@@ -52,7 +52,7 @@ Image makeWood(int size, int planks)
 {
     Image img(size, size);
     planks = std::max(planks, 1);
-    Color light = Color::hex(0xfff6ea), dark = Color::hex(0xe6d2bc);
+    Color light = hexColor(0xfff6ea), dark = hexColor(0xe6d2bc);
     for (int y = 0; y < size; ++y) {
         int plank = y * planks / size;
         float inPlank = static_cast<float>(y * planks % size) / size; // 0..1 across the plank

@@ -5,10 +5,10 @@
 
 namespace hr::gfx {
 
-Image makeChecker(int size, int cells, Color a = Color::hex(0xffffff), Color b = Color::hex(0xdcdcdc));
+Image makeChecker(int size, int cells, Color a = hexColor(0xffffff), Color b = hexColor(0xdcdcdc));
 // Planks along u with soft rings and grain.
 Image makeWood(int size, int planks = 4);
-Image makeStripes(int size, int stripes, Color a = Color::hex(0xffffff), Color b = Color::hex(0xe0e0e0));
+Image makeStripes(int size, int stripes, Color a = hexColor(0xffffff), Color b = hexColor(0xe0e0e0));
 // A soft round blob used by particles: white with alpha falling off to the edge.
 Image makeSoftDisc(int size);
 

@@ -21,7 +21,7 @@ struct Renderer::Impl {
     UiPass ui;
     int width = 0, height = 0;
     bool clearPending = false;
-    Color clear;
+    Color clear{1.0f};
     GLsync frameDone = nullptr; // signalled when the last frame ended is finished
 
     ~Impl()
@@ -105,7 +105,6 @@ TextureId Renderer::addTexture(const Image& image, bool repeat, bool srgb)
     return impl_->resources.addTexture(image, repeat, srgb);
 }
 
-bool Renderer::srgbFramebuffer() const { return impl_->srgbFramebuffer; }
 bool Renderer::gles() const { return impl_->gles; }
 
 void Renderer::beginFrame(int width, int height, Color clear)
@@ -119,7 +118,7 @@ void Renderer::beginFrame(int width, int height, Color clear)
     impl_->clearPending = true;
 }
 
-void Renderer::drawScene(const Camera& camera, const DrawList& list, const Light& light)
+void Renderer::drawScene(const CameraView& camera, const DrawList& list, const Light& light)
 {
     impl_->scene.prepare(list, light, impl_->resources, stats_);
     impl_->target();
@@ -163,7 +162,7 @@ bool Renderer::saveScreenshot(const std::string& path)
     return ok;
 }
 
-Image Renderer::renderToImage(const Camera& camera, const DrawList& list, const Light& light, int width, int height)
+Image Renderer::renderToImage(const CameraView& camera, const DrawList& list, const Light& light, int width, int height)
 {
     width = std::max(width, 1);
     height = std::max(height, 1);

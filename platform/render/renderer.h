@@ -1,7 +1,7 @@
 // Draws a frame: the 3D scene (instanced, lit, shadowed), its particles, and the 2D interface.
 // Needs a current GL 3.3 core or GLES 3.0 context (see window.h); no GL types appear here.
 #pragma once
-#include "platform/render/camera.h"
+#include "platform/view/camera_view.h"
 #include "platform/render/canvas.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/handles.h"
@@ -37,7 +37,7 @@ public:
     // Starts a frame on the window's framebuffer of the given size in pixels (the clear itself
     // happens when the frame is first drawn to), once the frame ended before is finished.
     void beginFrame(int width, int height, Color clear);
-    void drawScene(const Camera& camera, const DrawList& list, const Light& light);
+    void drawScene(const CameraView& camera, const DrawList& list, const Light& light);
     void drawCanvas(const Canvas& canvas);
     // Leaves the window's framebuffer bound and cleared, for other GL drawing on top (Dear ImGui)
     // and before swapping: a frame with nothing drawn still gets its clear colour.
@@ -50,10 +50,8 @@ public:
     bool saveScreenshot(const std::string& path);
     // Draws a scene alone into a picture with a transparent background (weapon icons), top
     // row first, colours not premultiplied.
-    Image renderToImage(const Camera& camera, const DrawList& list, const Light& light, int width, int height);
+    Image renderToImage(const CameraView& camera, const DrawList& list, const Light& light, int width, int height);
 
-    // Whether the window's framebuffer does the sRGB encoding itself (otherwise the shaders do).
-    bool srgbFramebuffer() const;
     bool gles() const;
 
 private:

@@ -150,7 +150,7 @@ void ScenePass::prepare(const DrawList& list, const Light& light, GpuResources& 
         shadowPass(batches_, lightViewProjection_, resources, stats);
 }
 
-void ScenePass::draw(const Camera& camera, const Light& light, GpuResources& resources, FrameStats& stats, bool encodeSrgb)
+void ScenePass::draw(const CameraView& camera, const Light& light, GpuResources& resources, FrameStats& stats, bool encodeSrgb)
 {
     if (batches_.empty())
         return;
@@ -168,7 +168,7 @@ void ScenePass::draw(const Camera& camera, const Light& light, GpuResources& res
     glUniform3fv(lit_.uniform("u_cameraPosition"), 1, glm::value_ptr(camera.position));
     glm::vec3 dir = glm::normalize(light.direction);
     glUniform3fv(lit_.uniform("u_lightDirection"), 1, glm::value_ptr(dir));
-    glUniform3fv(lit_.uniform("u_lightColour"), 1, glm::value_ptr(linear(light.colour, light.intensity)));
+    glUniform3fv(lit_.uniform("u_lightColor"), 1, glm::value_ptr(linear(light.color, light.intensity)));
     glUniform3fv(lit_.uniform("u_sky"), 1, glm::value_ptr(linear(light.sky, light.ambient)));
     glUniform3fv(lit_.uniform("u_ground"), 1, glm::value_ptr(linear(light.ground, light.ambient)));
     glUniform1f(lit_.uniform("u_rim"), light.rim);

@@ -2,7 +2,7 @@
 // (internal header).
 #pragma once
 #include "platform/render/batching.h"
-#include "platform/render/camera.h"
+#include "platform/view/camera_view.h"
 #include "platform/render/gl_program.h"
 #include "platform/render/gpu_resources.h"
 #include "platform/render/renderer.h"
@@ -20,7 +20,7 @@ public:
     // framebuffer is touched, so tiled GPUs need not store and reload it in between)...
     void prepare(const DrawList& list, const Light& light, GpuResources& resources, FrameStats& stats);
     // ...then the lit batches into the bound framebuffer.
-    void draw(const Camera& camera, const Light& light, GpuResources& resources, FrameStats& stats, bool encodeSrgb);
+    void draw(const CameraView& camera, const Light& light, GpuResources& resources, FrameStats& stats, bool encodeSrgb);
 
     // The light's view-projection covering the given sphere (exposed for the shadow tests).
     static glm::mat4 lightMatrix(glm::vec3 direction, glm::vec3 centre, float radius);

@@ -11,7 +11,7 @@ layout(location = 3) in vec4 i_world0;
 layout(location = 4) in vec4 i_world1;
 layout(location = 5) in vec4 i_world2;
 layout(location = 6) in vec4 i_world3;
-layout(location = 7) in vec4 i_colour;
+layout(location = 7) in vec4 i_color;
 layout(location = 8) in vec4 i_params;
 
 uniform mat4 u_viewProjection;
@@ -20,7 +20,7 @@ uniform mat4 u_lightViewProjection;
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
-out vec4 v_colour;
+out vec4 v_color;
 out float v_emissive;
 out vec4 v_lightSpace;
 
@@ -33,7 +33,7 @@ void main()
     v_world = wp.xyz;
     v_normal = n;
     v_uv = a_uv;
-    v_colour = i_colour;
+    v_color = i_color;
     v_emissive = i_params.x;
     // Pushed a little along the normal, which removes shadow acne on surfaces facing the light.
     v_lightSpace = u_lightViewProjection * vec4(wp.xyz + n * 0.03, 1.0);
@@ -45,7 +45,7 @@ const char* const sceneFragment = R"(
 in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
-in vec4 v_colour;
+in vec4 v_color;
 in float v_emissive;
 in vec4 v_lightSpace;
 
@@ -53,7 +53,7 @@ uniform sampler2D u_texture;
 uniform sampler2DShadow u_shadowMap;
 uniform vec3 u_cameraPosition;
 uniform vec3 u_lightDirection;
-uniform vec3 u_lightColour;
+uniform vec3 u_lightColor;
 uniform vec3 u_sky;
 uniform vec3 u_ground;
 uniform float u_rim;
@@ -61,7 +61,7 @@ uniform float u_shadowStrength;
 uniform vec2 u_shadowTexel;
 uniform int u_encodeSrgb;
 
-out vec4 o_colour;
+out vec4 o_color;
 
 vec3 encodeSrgb(vec3 c)
 {
@@ -88,11 +88,11 @@ float shadowFactor()
 void main()
 {
     vec4 tex = texture(u_texture, v_uv);
-    vec3 base = v_colour.rgb * tex.rgb;
-    float alpha = v_colour.a * tex.a;
-    vec3 colour;
+    vec3 base = v_color.rgb * tex.rgb;
+    float alpha = v_color.a * tex.a;
+    vec3 color;
     if (v_emissive > 0.5) {
-        colour = base;
+        color = base;
     } else {
         vec3 n = normalize(v_normal);
         vec3 toLight = -u_lightDirection;
@@ -104,11 +104,11 @@ void main()
         float rim = pow(1.0 - clamp(dot(n, toEye), 0.0, 1.0), 3.0) * u_rim;
         vec3 h = normalize(toLight + toEye);
         float specular = pow(clamp(dot(n, h), 0.0, 1.0), 40.0) * 0.18 * shadow;
-        colour = base * (hemisphere + u_lightColour * diffuse * shadow) + (rim + specular) * u_lightColour;
+        color = base * (hemisphere + u_lightColor * diffuse * shadow) + (rim + specular) * u_lightColor;
     }
     if (u_encodeSrgb != 0)
-        colour = encodeSrgb(clamp(colour, 0.0, 1.0));
-    o_colour = vec4(colour, alpha);
+        color = encodeSrgb(clamp(color, 0.0, 1.0));
+    o_color = vec4(color, alpha);
 }
 )";
 
@@ -134,15 +134,15 @@ void main()
 )";
 
 const char* const shadowFragment = R"(
-out vec4 o_colour;
-void main() { o_colour = vec4(1.0); }
+out vec4 o_color;
+void main() { o_color = vec4(1.0); }
 )";
 
 // The quad's corner in 0, per-particle data in 1..4.
 const char* const particleVertex = R"(
 layout(location = 0) in vec2 a_corner;
 layout(location = 1) in vec4 i_positionSize;
-layout(location = 2) in vec4 i_colour;
+layout(location = 2) in vec4 i_color;
 layout(location = 3) in vec4 i_uvRect;
 layout(location = 4) in float i_rotation;
 
@@ -150,7 +150,7 @@ uniform mat4 u_view;
 uniform mat4 u_projection;
 
 out vec2 v_uv;
-out vec4 v_colour;
+out vec4 v_color;
 
 void main()
 {
@@ -160,29 +160,29 @@ void main()
     vec4 centre = u_view * vec4(i_positionSize.xyz, 1.0);
     gl_Position = u_projection * (centre + vec4(corner * i_positionSize.w, 0.0, 0.0));
     v_uv = mix(i_uvRect.xy, i_uvRect.zw, vec2(a_corner.x + 0.5, 0.5 - a_corner.y));
-    v_colour = i_colour;
+    v_color = i_color;
 }
 )";
 
 const char* const particleFragment = R"(
 in vec2 v_uv;
-in vec4 v_colour;
+in vec4 v_color;
 
 uniform sampler2D u_texture;
 uniform int u_encodeSrgb;
 
-out vec4 o_colour;
+out vec4 o_color;
 
 void main()
 {
     vec4 tex = texture(u_texture, v_uv);
-    // The sprite's colours are sRGB; lighting space is linear.
-    vec3 colour = v_colour.rgb * pow(tex.rgb, vec3(2.2));
-    float alpha = v_colour.a * tex.a;
+    // The sprite's colors are sRGB; lighting space is linear.
+    vec3 color = v_color.rgb * pow(tex.rgb, vec3(2.2));
+    float alpha = v_color.a * tex.a;
     if (u_encodeSrgb != 0)
-        colour = pow(colour, vec3(1.0 / 2.2));
+        color = pow(color, vec3(1.0 / 2.2));
     // Premultiplied, so one blend setup serves additive (alpha ignored) and alpha particles.
-    o_colour = vec4(colour * alpha, alpha);
+    o_color = vec4(color * alpha, alpha);
 }
 )";
 
@@ -192,7 +192,7 @@ layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec2 a_local;
 layout(location = 3) in vec4 a_shape;
 layout(location = 4) in vec2 a_fill;
-layout(location = 5) in vec4 a_colour;
+layout(location = 5) in vec4 a_color;
 
 uniform vec2 u_screen;
 
@@ -200,7 +200,7 @@ out vec2 v_uv;
 out vec2 v_local;
 out vec4 v_shape;
 out vec2 v_fill;
-out vec4 v_colour;
+out vec4 v_color;
 
 void main()
 {
@@ -209,7 +209,7 @@ void main()
     v_local = a_local;
     v_shape = a_shape;
     v_fill = a_fill;
-    v_colour = a_colour;
+    v_color = a_color;
 }
 )";
 
@@ -218,13 +218,13 @@ in vec2 v_uv;
 in vec2 v_local;
 in vec4 v_shape;
 in vec2 v_fill;
-in vec4 v_colour;
+in vec4 v_color;
 
 uniform sampler2D u_texture;
 uniform sampler2D u_glyphs;
 uniform int u_linearOutput;
 
-out vec4 o_colour;
+out vec4 o_color;
 
 const float TAU = 6.28318530718;
 
@@ -241,23 +241,23 @@ void main()
         if (angle > amount * TAU) discard;
     }
     int kind = int(v_shape.w + 0.5);
-    vec4 colour = v_colour;
+    vec4 color = v_color;
     if (kind == 0) {
-        colour *= texture(u_texture, v_uv);
+        color *= texture(u_texture, v_uv);
     } else if (kind == 1) {
         vec2 half_ = v_shape.xy;
         float r = v_shape.z;
         vec2 p = (v_local - 0.5) * 2.0 * half_;
         vec2 q = abs(p) - half_ + vec2(r);
         float dist = length(max(q, vec2(0.0))) + min(max(q.x, q.y), 0.0) - r;
-        colour.a *= clamp(0.5 - dist, 0.0, 1.0);
+        color.a *= clamp(0.5 - dist, 0.0, 1.0);
     } else {
-        colour.a *= texture(u_glyphs, v_uv).r;
+        color.a *= texture(u_glyphs, v_uv).r;
     }
-    if (colour.a <= 0.0) discard;
+    if (color.a <= 0.0) discard;
     if (u_linearOutput != 0)
-        colour.rgb = pow(colour.rgb, vec3(2.2));
-    o_colour = colour;
+        color.rgb = pow(color.rgb, vec3(2.2));
+    o_color = color;
 }
 )";
 

@@ -43,23 +43,23 @@ float star(glm::vec2 p, glm::vec2 centre, float outer, float inner, int points)
     return inside ? -best : best;
 }
 
-void fill(Image& img, Color colour, const Shape& shape)
+void fill(Image& img, Color color, const Shape& shape)
 {
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x) {
             float cover = std::clamp(0.5f - shape({x + 0.5f, y + 0.5f}), 0.0f, 1.0f);
             if (cover > 0)
-                img.blend(x, y, colour, cover);
+                img.blend(x, y, color, cover);
         }
 }
 
-void glow(Image& img, Color colour, const Shape& shape, float softness)
+void glow(Image& img, Color color, const Shape& shape, float softness)
 {
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x) {
             float t = std::clamp(1 - shape({x + 0.5f, y + 0.5f}) / softness, 0.0f, 1.0f);
             if (t > 0)
-                img.blend(x, y, colour, t * t);
+                img.blend(x, y, color, t * t);
         }
 }
 

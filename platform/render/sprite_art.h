@@ -17,9 +17,9 @@ float segment(glm::vec2 p, glm::vec2 a, glm::vec2 b, float thickness);
 float star(glm::vec2 p, glm::vec2 centre, float outer, float inner, int points);
 
 // Paints colour where the shape is, with one pixel of antialiasing at its edge.
-void fill(Image& img, Color colour, const Shape& shape);
+void fill(Image& img, Color color, const Shape& shape);
 // Paints colour with alpha falling off over `softness` pixels outside the shape (shadows, glows).
-void glow(Image& img, Color colour, const Shape& shape, float softness);
+void glow(Image& img, Color color, const Shape& shape, float softness);
 // Makes the shape transparent (holes such as a keyhole).
 void cut(Image& img, const Shape& shape);
 

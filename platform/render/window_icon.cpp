@@ -9,10 +9,10 @@ Image makeWindowIcon(int size)
     Image img(size, size);
     float s = static_cast<float>(size);
     vec2 c{s * 0.5f, s * 0.5f};
-    art::fill(img, Color::hex(0x7ec8f2), [&](vec2 p) { return art::roundRect(p, c, {s * 0.47f, s * 0.47f}, s * 0.2f); });
-    art::fill(img, Color::hex(0xe09a1c), [&](vec2 p) { return art::circle(p, c, s * 0.32f); });
-    art::fill(img, Color::hex(0xffc93c), [&](vec2 p) { return art::circle(p, c - vec2(0, s * 0.02f), s * 0.27f); });
-    art::fill(img, Color::hex(0xfff0b0), [&](vec2 p) { return art::star(p, c, s * 0.16f, s * 0.075f, 5); });
+    art::fill(img, hexColor(0x7ec8f2), [&](vec2 p) { return art::roundRect(p, c, {s * 0.47f, s * 0.47f}, s * 0.2f); });
+    art::fill(img, hexColor(0xe09a1c), [&](vec2 p) { return art::circle(p, c, s * 0.32f); });
+    art::fill(img, hexColor(0xffc93c), [&](vec2 p) { return art::circle(p, c - vec2(0, s * 0.02f), s * 0.27f); });
+    art::fill(img, hexColor(0xfff0b0), [&](vec2 p) { return art::star(p, c, s * 0.16f, s * 0.075f, 5); });
     return img;
 }
 

@@ -5,12 +5,6 @@
 
 namespace hr::ui {
 
-void layout(const LayoutGroup& group)
-{
-    if (auto box = group.gameObject().get<RectTransform>())
-        arrange(group, box->rect());
-}
-
 void layoutAll() { placeInterface(true); }
 
 } // namespace hr::ui

@@ -6,11 +6,7 @@
 
 namespace hr {
 
-class LayoutGroup;
-
 namespace ui {
-// Places the active children of one group's element.
-void layout(const LayoutGroup& group);
 // Every group under the canvases of the current world, parents before children.
 void layoutAll();
 } // namespace ui

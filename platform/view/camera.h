@@ -5,13 +5,9 @@
 #include "platform/core/component.h"
 #include "platform/core/entity.h"
 #include "platform/core/types.h"
+#include "platform/view/camera_view.h"
 
 namespace hr {
-
-struct Ray {
-    glm::vec3 origin{0.0f};
-    glm::vec3 direction{0.0f, 0.0f, 1.0f}; // unit length
-};
 
 class Camera : public Component {
 public:
@@ -25,15 +21,15 @@ public:
     // A disabled camera draws nothing and is nobody's main camera.
     bool enabled = true;
 
-    glm::mat4 view() const;
-    glm::mat4 projection() const;
     // The vertical field actually used for the current screen shape.
     float effectiveFov() const;
+    // What this camera sees now, at the current screen size: what is drawn and what taps meet.
+    CameraView currentView() const;
     // Screen pixels, origin bottom-left.
-    Ray screenPointToRay(const glm::vec2& screenPoint) const;
+    Ray screenPointToRay(const glm::vec2& screenPoint) const { return currentView().screenPointToRay(screenPoint); }
     // World point to screen pixels (origin bottom-left); z is the depth along the view (negative
     // when behind the camera).
-    glm::vec3 worldToScreenPoint(const glm::vec3& world) const;
+    glm::vec3 worldToScreenPoint(const glm::vec3& world) const { return currentView().worldToScreenPoint(world); }
 
     // The first enabled camera on an active object tagged "MainCamera" (oldest object first);
     // none when there is none.
