@@ -3,10 +3,9 @@
 // firing, as auto-fire copies do). Prints the time per frame.
 #include <benchmark/benchmark.h>
 
-#include "app/game_types.h"
+#include "bench/bench_main.h"
 #include "battle/gameManage.h"
 #include "platform/app/engine.h"
-#include "platform/app/engine_types.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/store/prefs.h"
@@ -72,13 +71,4 @@ static void BM_BattleFrameTwentyTurretsFiring(benchmark::State& state)
 }
 BENCHMARK(BM_BattleFrameTwentyTurretsFiring)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
-{
-    hr::useContentTypes(registerGameTypes);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runGameBenchmarks(argc, argv); }

@@ -13,8 +13,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-#include "app/game_types.h"
-#include "platform/app/engine_types.h"
+#include "bench/bench_main.h"
 
 namespace {
 
@@ -94,13 +93,4 @@ BENCHMARK(BM_GetInt);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    hr::useContentTypes(registerGameTypes);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runGameBenchmarks(argc, argv); }

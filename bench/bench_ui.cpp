@@ -8,8 +8,7 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/ui.h"
-#include "app/game_types.h"
-#include "platform/app/engine_types.h"
+#include "bench/bench_main.h"
 
 namespace {
 
@@ -87,13 +86,4 @@ static void BM_FrameWithPointer(benchmark::State& state)
 }
 BENCHMARK(BM_FrameWithPointer)->Arg(20)->Arg(100)->Arg(500);
 
-int main(int argc, char** argv)
-{
-    hr::useContentTypes(registerGameTypes);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runGameBenchmarks(argc, argv); }

@@ -7,6 +7,8 @@ if [ "$(id -u)" = 0 ]; then bash tools/setup.sh; fi
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake --preset asan
 cmake --build --preset asan -j "$jobs"
+# The Debian package, which the installed-tree test unpacks and plays.
+CMAKE_BUILD_PARALLEL_LEVEL="$jobs" cmake --workflow --preset package
 # Leaks are checked; only the graphics driver's own allocations are let through.
 export SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"

@@ -15,6 +15,8 @@
 #include "platform/app/window_run.h"
 #include "platform/audio/sound_recording.h"
 #include "platform/audio/sound_service.h"
+#include "platform/core/content.h"
+#include "platform/core/content_root.h"
 #include "platform/core/context.h"
 #include "platform/core/log.h"
 #include "platform/graphics/gl/window.h"
@@ -129,6 +131,14 @@ int runApp(const std::vector<std::string>& args, const GameAssets& assets,
     if (!opt.record.empty() && !canWrite(opt.record)) {
         std::fprintf(stderr, "hitroom: cannot write the recording \"%s\"\n", opt.record.c_str());
         return 2;
+    }
+
+    // Without its content the game can show nothing: one line naming where it looked.
+    if (!opt.content.empty())
+        content::setRoot(opt.content);
+    if (const std::string why = content::rootProblem(); !why.empty()) {
+        std::fprintf(stderr, "hitroom: %s\n", why.c_str());
+        return 3;
     }
 
     // A player's run with nowhere to show the window would play unseen: say so instead (before

@@ -50,8 +50,10 @@ std::string usageText()
     return R"(usage:
   hitroom --headless [--scene NAME] [--script FILE] [--seed N] [--prefs PATH]
           [--size WxH] [--frame-step SECONDS] [--log FILE] [--audio-out FILE]
+          [--content DIR]
   hitroom [--scene NAME] [--script FILE] [--seed N] [--prefs PATH] [--size WxH]
           [--fullscreen] [--screenshot FILE] [--record FILE] [--ads on|off]
+          [--content DIR]
   hitroom --help | --version
 
 options:
@@ -70,6 +72,9 @@ options:
   --screenshot FILE     write a PNG of the last frame (or at a script's screenshot step)
   --record FILE         record this session's inputs as a replayable script
   --ads on|off          the local advertising provider (default on)
+  --content DIR         the folder of scenes and templates to play (for mods and tests);
+                        without it $HITROOM_CONTENT, else the content folder beside the
+                        executable, else ../share/hitroom/content from it
   --help                this text
   --version             the version
 
@@ -85,6 +90,11 @@ script commands (one a line, # comments, times in seconds of game time):
   print screen PATH | print field PATH TYPE FIELD | print count TAG | print tree | print ads
   expect pref KEY VALUE | expect label PATH TEXT | expect active PATH true|false | expect count TAG N
   screenshot FILE | quit
+
+files:
+  progress.db           the saved progress of a player's window run, in SDL's per-user
+                        preference folder ($XDG_DATA_HOME/hitroom/hitroom/, by default
+                        ~/.local/share/hitroom/hitroom/)
 
 exit codes: 0 script ended, 1 expect failed, 2 usage or script error, 3 content cannot be loaded,
             4 no window can be opened, 5 the saved progress is in use by another running copy
@@ -113,7 +123,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.fullscreen = true;
         else if (a == "--scene" || a == "--script" || a == "--seed" || a == "--prefs" || a == "--size" ||
                  a == "--frame-step" || a == "--log" || a == "--screenshot" || a == "--record" || a == "--ads" ||
-                 a == "--audio-out") {
+                 a == "--audio-out" || a == "--content") {
             auto v = value(i, a);
             if (!v)
                 return std::nullopt;
@@ -131,6 +141,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 o.record = *v;
             else if (a == "--audio-out")
                 o.audioOut = *v;
+            else if (a == "--content")
+                o.content = *v;
             else if (a == "--seed") {
                 if (!parseUnsigned(*v, o.seed)) {
                     error = "--seed needs a whole number, not \"" + *v + "\"";

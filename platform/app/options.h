@@ -24,6 +24,7 @@ struct Options {
     std::string record;
     bool ads = true;
     std::string audioOut; // headless: the run's sound as a WAV file
+    std::string content;  // empty: $HITROOM_CONTENT, else the folder next to the executable
 };
 
 // Parses argv; on a usage error returns nothing and sets `error` to a one-line message.

@@ -1,4 +1,5 @@
 #include "platform/core/content.h"
+#include "platform/core/content_root.h"
 
 #include <fstream>
 #include <map>
@@ -17,11 +18,7 @@ namespace {
 constexpr int kMaxDepth = 64;
 
 struct ContentRoot {
-    std::string dir = [] {
-        if (const char* e = std::getenv("HITROOM_CONTENT"); e && *e)
-            return std::string(e);
-        return std::string(HITROOM_SOURCE_DIR) + "/content";
-    }();
+    std::string dir = defaultRoot();
 };
 std::string& rootDir() { return engineState<ContentRoot>().dir; }
 

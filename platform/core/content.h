@@ -22,7 +22,8 @@ struct ContentError : std::runtime_error {
 
 namespace content {
 
-// The content folder: $HITROOM_CONTENT, else the one in the source tree.
+// The content folder: set by setRoot (--content), else $HITROOM_CONTENT, else the one found next
+// to the executable (content_root.h).
 std::string root();
 void setRoot(const std::string& dir);
 

@@ -59,7 +59,7 @@ TEST(RunnerCli, HelpListsEveryOptionAndCommand)
     const Result r = run("--help");
     EXPECT_EQ(r.code, 0);
     for (const char* word : {"--headless", "--scene", "--script", "--seed", "--prefs", "--size", "--frame-step", "--log",
-                             "--fullscreen", "--screenshot", "--record", "--ads", "tap-at", "print field", "expect count",
+                             "--fullscreen", "--screenshot", "--record", "--ads", "--content", "tap-at", "print field", "expect count",
                              "ad finish", "screenshot FILE"})
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
 }

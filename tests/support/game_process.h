@@ -33,6 +33,7 @@ inline std::string gameContent() { return std::string(HITROOM_SOURCE_DIR) + "/co
 enum class Output { Both, StdoutOnly, None };
 
 struct Launch {
+    std::string binary = HITROOM_BINARY; // a copy elsewhere runs as if installed there
     std::vector<std::string> args;
     std::string content = fixtureContent();
     bool asNobody = false;
@@ -56,7 +57,7 @@ public:
     {
         // Everything the child needs is made here: between fork and exec it may only make
         // system calls (another thread of the tests may hold the allocator's lock).
-        std::vector<std::string> argv{HITROOM_BINARY};
+        std::vector<std::string> argv{l.binary};
         argv.insert(argv.end(), l.args.begin(), l.args.end());
         std::vector<std::pair<std::string, std::string>> vars{{"HITROOM_CONTENT", l.content}, {"SDL_AUDIODRIVER", "dummy"}};
         vars.insert(vars.end(), l.env.begin(), l.env.end());
