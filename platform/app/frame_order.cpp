@@ -40,7 +40,6 @@ void addEngineSystems(Engine& engine, const EngineOptions& options)
     // as soon as it loads.
     engine.addSystem(std::make_unique<ui::EventSystem>());
     // Draw phase, after the retained interface: the immediate-mode interface's passes.
-    imgui::headless().reset();
     engine.addSystem(std::make_unique<imgui::ImmediateSystem>());
     // Input phase, last: the advertising service's notifications.
     engine.addSystem(std::make_unique<AdDelivery>());

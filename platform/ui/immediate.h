@@ -81,6 +81,8 @@ HeadlessBackend& headless();
 // Runs the passes of the draw phase over every active behaviour; added to every engine.
 class ImmediateSystem : public EngineSystem {
 public:
+    // A new engine starts with no buttons or clicks left from an engine that ran before it.
+    ImmediateSystem() { headless().reset(); }
     void draw() override;
 };
 
