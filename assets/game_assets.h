@@ -1,7 +1,7 @@
 // Everything the game hands the engine at start-up: its sounds, its interface sprites, its icon
 // rule and the clip the engine's cards click with.
 #pragma once
-#include "platform/app/game_assets.h"
+#include "platform/app/startup_assets.h"
 
 namespace hr::assets {
 

@@ -11,7 +11,7 @@
 namespace hr::assets {
 namespace {
 
-using gfx::Image;
+using gfx::Bitmap;
 using glm::vec2;
 namespace art = gfx::art;
 
@@ -41,11 +41,11 @@ float polygon(vec2 p, const vec2* corners, int n)
     return std::max(best, outside);
 }
 
-Image copyOf(const gfx::SpriteAtlas& atlas, std::string_view name)
+Bitmap copyOf(const gfx::SpriteAtlas& atlas, std::string_view name)
 {
     if (auto id = atlas.find(name))
         return gfx::spritePicture(atlas, *id);
-    return Image(8, 8, {255, 255, 255, 255});
+    return Bitmap(8, 8, {255, 255, 255, 255});
 }
 
 gfx::Insets insetsOf(const gfx::SpriteAtlas& atlas, std::string_view name)
@@ -55,38 +55,38 @@ gfx::Insets insetsOf(const gfx::SpriteAtlas& atlas, std::string_view name)
     return {};
 }
 
-Image pill()
+Bitmap pill()
 {
     // A disc sliced at its full radius: stretched sideways it stays a pill at any height.
-    Image img(kIcon, kIcon);
+    Bitmap img(kIcon, kIcon);
     const float h = kIcon * 0.5f;
     art::fill(img, white, [&](vec2 p) { return art::circle(p, {h, h}, h - 1); });
     return img;
 }
 
-Image roundButton()
+Bitmap roundButton()
 {
     // A round button with the same darker lip as the rectangular one.
-    Image img(kIcon, kIcon);
+    Bitmap img(kIcon, kIcon);
     const float h = kIcon * 0.5f, lip = kIcon * 0.07f;
     art::fill(img, hexColor(0xc8c8d0), [&](vec2 p) { return art::circle(p, {h, h}, h - 1); });
     art::fill(img, white, [&](vec2 p) { return art::circle(p, {h, h - lip * 0.5f}, h - 1 - lip * 0.5f); });
     return img;
 }
 
-Image play()
+Bitmap play()
 {
-    Image img(kIcon, kIcon);
+    Bitmap img(kIcon, kIcon);
     const float s = kIcon;
     const vec2 c[3] = {{s * 0.3f, s * 0.18f}, {s * 0.84f, s * 0.5f}, {s * 0.3f, s * 0.82f}};
     art::fill(img, white, [&](vec2 p) { return polygon(p, c, 3) - s * 0.05f; });
     return img;
 }
 
-Image autoFire()
+Bitmap autoFire()
 {
     // A loop arrow around a dot: it keeps going by itself (not a video's play triangle).
-    Image img(kIcon, kIcon);
+    Bitmap img(kIcon, kIcon);
     const float s = kIcon, h = s * 0.5f, r = s * 0.32f, t = s * 0.075f;
     const vec2 c{h, h};
     const float gap = glm::radians(70.0f); // the open part of the loop, up and to the right
@@ -106,9 +106,9 @@ Image autoFire()
     return img;
 }
 
-Image chevron(bool right)
+Bitmap chevron(bool right)
 {
-    Image img(kIcon, kIcon);
+    Bitmap img(kIcon, kIcon);
     const float s = kIcon, k = right ? 1.0f : -1.0f, t = s * 0.15f;
     const vec2 tip{s * 0.5f + k * s * 0.16f, s * 0.5f};
     const vec2 a{s * 0.5f - k * s * 0.14f, s * 0.2f}, b{s * 0.5f - k * s * 0.14f, s * 0.8f};
@@ -116,10 +116,10 @@ Image chevron(bool right)
     return img;
 }
 
-Image back()
+Bitmap back()
 {
     // An arrow pointing left: a shaft and a head.
-    Image img(kIcon, kIcon);
+    Bitmap img(kIcon, kIcon);
     const float s = kIcon, t = s * 0.13f;
     const vec2 tip{s * 0.2f, s * 0.5f};
     art::fill(img, white, [&](vec2 p) {
@@ -129,19 +129,19 @@ Image back()
     return img;
 }
 
-Image check()
+Bitmap check()
 {
-    Image img(kIcon, kIcon);
+    Bitmap img(kIcon, kIcon);
     const float s = kIcon, t = s * 0.15f;
     const vec2 a{s * 0.2f, s * 0.52f}, b{s * 0.42f, s * 0.74f}, c{s * 0.82f, s * 0.28f};
     art::fill(img, white, [&](vec2 p) { return std::min(art::segment(p, a, b, t), art::segment(p, b, c, t)); });
     return img;
 }
 
-Image adBadge()
+Bitmap adBadge()
 {
     // A little screen with a play button on it: "watch a video".
-    Image img(kIcon, kIcon);
+    Bitmap img(kIcon, kIcon);
     const float s = kIcon;
     const vec2 c{s * 0.5f, s * 0.47f};
     art::fill(img, white, [&](vec2 p) { return art::roundRect(p, c, {s * 0.42f, s * 0.3f}, s * 0.1f); });
@@ -151,9 +151,9 @@ Image adBadge()
     return img;
 }
 
-Image gear()
+Bitmap gear()
 {
-    Image img(kIcon, kIcon);
+    Bitmap img(kIcon, kIcon);
     const float s = kIcon;
     const vec2 c{s * 0.5f, s * 0.5f};
     art::fill(img, white, [&](vec2 p) {

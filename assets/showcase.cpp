@@ -241,7 +241,7 @@ void Showcase::buildScene(DrawList& list, const ShowcaseCounts& counts) const
     }
 }
 
-void Showcase::buildInterface(Canvas& canvas, int width, int height, int coins) const
+void Showcase::buildInterface(DrawList2D& canvas, int width, int height, int coins) const
 {
     canvas.clear();
     const SpriteAtlas& atlas = canvas.atlas();

@@ -7,7 +7,7 @@
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/graphics/camera.h"
-#include "platform/graphics/screen.h"
+#include "platform/device/screen.h"
 #include "weapons/atkTank.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/game_types.h"
+#include "game/game_types.h"
 #include "platform/ads/ads.h"
 #include "platform/app/engine.h"
 #include "platform/app/engine_types.h"

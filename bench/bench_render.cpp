@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
-#include "app/game_types.h"
+#include "game/game_types.h"
 #include "platform/app/engine_types.h"
 
 using namespace hr::gfx;
@@ -40,7 +40,7 @@ int main(int argc, char** argv)
 
     ShowcaseCounts counts{2000, 300, 20, 200};
     DrawList list;
-    Canvas canvas(atlas, font.get());
+    DrawList2D canvas(atlas, font.get());
     glm::ivec2 size = window.drawableSize();
     hr::CameraView camera = show.camera(size.x, size.y);
     Light light = show.light();

@@ -29,7 +29,7 @@
 #include "platform/physics/joint.h"
 #include "platform/physics/physics_system.h"
 #include "platform/physics/rigidbody.h"
-#include "app/game_types.h"
+#include "game/game_types.h"
 #include "platform/app/engine_types.h"
 
 namespace {

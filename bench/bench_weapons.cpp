@@ -20,7 +20,7 @@
 #include "weapons/cameraJump.h"
 #include "weapons/gun.h"
 #include "platform/core/json_codecs.h"
-#include "app/game_types.h"
+#include "game/game_types.h"
 #include "platform/app/engine_types.h"
 
 void registerBenchWeaponsTypes(hr::TypeRegistry& r);

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/graphics/image.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/graphics/gl/window.h"
 
 int main(int argc, char** argv)

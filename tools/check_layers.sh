@@ -13,9 +13,9 @@ report() { # what, lines
     status=1
   fi
 }
-report "engine code including game, test, tool or app headers" \
-  "$(grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"<]($game|tests|tools|app|bench|fuzz)/" platform)"
-dirs=$(for d in battle weapons selection boot widgets assets app; do [ -d "$d" ] && echo "$d"; done)
+report "engine code including game, test or tool headers" \
+  "$(grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"<]($game|tests|tools|game|bench|fuzz)/" platform)"
+dirs=$(for d in battle weapons selection boot widgets assets game; do [ -d "$d" ] && echo "$d"; done)
 if [ -n "$dirs" ]; then
   # Internal to the engine: the GL backend, and headers whose comment says "internal header".
   internal=$(grep -rlE "internal header|never included by public headers" platform | sed 's/[.]/[.]/g' | paste -sd'|' -)

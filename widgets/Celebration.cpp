@@ -3,7 +3,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/graphics/camera.h"
-#include "platform/graphics/screen.h"
+#include "platform/device/screen.h"
 
 #include <algorithm>
 #include <cmath>

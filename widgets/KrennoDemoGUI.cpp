@@ -1,7 +1,7 @@
 #include "widgets/KrennoDemoGUI.h"
 
 #include "platform/core/world.h"
-#include "platform/graphics/screen.h"
+#include "platform/device/screen.h"
 
 using namespace hr;
 

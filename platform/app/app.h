@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/game_assets.h"
+#include "platform/app/startup_assets.h"
 
 namespace hr {
 class Engine;

@@ -6,7 +6,7 @@
 #include "platform/core/content.h"
 #include "platform/core/context.h"
 #include "platform/core/random.h"
-#include "platform/graphics/screen.h"
+#include "platform/device/screen.h"
 #include "platform/input/back.h"
 #include "platform/input/input_system.h"
 #include "platform/store/prefs.h"

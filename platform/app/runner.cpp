@@ -10,7 +10,7 @@
 #include "platform/core/log.h"
 #include "platform/core/numbers.h"
 #include "platform/graphics/camera.h"
-#include "platform/graphics/screen.h"
+#include "platform/device/screen.h"
 #include "platform/input/input_system.h"
 #include "platform/store/prefs.h"
 #include "platform/ui/event_system.h"

@@ -11,18 +11,18 @@ namespace {
 
 using glm::vec2;
 
-Image roundedPanel(int size, float radius)
+Bitmap roundedPanel(int size, float radius)
 {
-    Image img(size, size);
+    Bitmap img(size, size);
     float h = size * 0.5f;
     art::fill(img, hexColor(0xffffff), [&](vec2 p) { return art::roundRect(p, {h, h}, {h - 1, h - 1}, radius); });
     return img;
 }
 
-Image button(int size, float radius)
+Bitmap button(int size, float radius)
 {
     // A lip along the bottom, a little darker, gives the button its pressable thickness.
-    Image img(size, size);
+    Bitmap img(size, size);
     float h = size * 0.5f;
     float lip = size * 0.1f;
     art::fill(img, hexColor(0xc8c8d0), [&](vec2 p) { return art::roundRect(p, {h, h}, {h - 1, h - 1}, radius); });
@@ -32,9 +32,9 @@ Image button(int size, float radius)
     return img;
 }
 
-Image coin(int size)
+Bitmap coin(int size)
 {
-    Image img(size, size);
+    Bitmap img(size, size);
     vec2 c{size * 0.5f, size * 0.5f};
     float r = size * 0.5f - 1;
     art::fill(img, hexColor(0xe09a1c), [&](vec2 p) { return art::circle(p, c, r); });
@@ -48,9 +48,9 @@ Image coin(int size)
     return img;
 }
 
-Image lock(int size)
+Bitmap lock(int size)
 {
-    Image img(size, size);
+    Bitmap img(size, size);
     float s = static_cast<float>(size);
     vec2 c{s * 0.5f, s * 0.5f};
     Color white = hexColor(0xffffff);
@@ -69,9 +69,9 @@ Image lock(int size)
     return img;
 }
 
-Image clock(int size)
+Bitmap clock(int size)
 {
-    Image img(size, size);
+    Bitmap img(size, size);
     float s = static_cast<float>(size);
     vec2 c{s * 0.5f, s * 0.5f};
     Color white = hexColor(0xffffff);
@@ -81,33 +81,33 @@ Image clock(int size)
     return img;
 }
 
-Image disc(int size)
+Bitmap disc(int size)
 {
-    Image img(size, size);
+    Bitmap img(size, size);
     float h = size * 0.5f;
     art::fill(img, hexColor(0xffffff), [&](vec2 p) { return art::circle(p, {h, h}, h - 1); });
     return img;
 }
 
-Image ring(int size)
+Bitmap ring(int size)
 {
-    Image img(size, size);
+    Bitmap img(size, size);
     float h = size * 0.5f;
     art::fill(img, hexColor(0xffffff), [&](vec2 p) { return std::abs(art::circle(p, {h, h}, h - size * 0.08f)) - size * 0.06f; });
     return img;
 }
 
-Image starSprite(int size)
+Bitmap starSprite(int size)
 {
-    Image img(size, size);
+    Bitmap img(size, size);
     float h = size * 0.5f;
     art::fill(img, hexColor(0xffffff), [&](vec2 p) { return art::star(p, {h, h * 1.06f}, h - 1, h * 0.45f, 5); });
     return img;
 }
 
-Image shadow(int size, float radius, float softness)
+Bitmap shadow(int size, float radius, float softness)
 {
-    Image img(size, size);
+    Bitmap img(size, size);
     float h = size * 0.5f;
     art::glow(img, hexColor(0x000000, 1.0f),
               [&](vec2 p) { return art::roundRect(p, {h, h}, {h - softness, h - softness}, radius); }, softness);
@@ -127,7 +127,7 @@ void addBuiltinSprites(SpriteAtlas& atlas)
     atlas.add(sprites::clock, clock(128));
     atlas.add(sprites::star, starSprite(128));
     atlas.add(sprites::shadow, shadow(96, 28, 16), {44, 44, 44, 44});
-    atlas.add(sprites::white, Image(8, 8, {255, 255, 255, 255}));
+    atlas.add(sprites::white, Bitmap(8, 8, {255, 255, 255, 255}));
 }
 
 } // namespace hr::gfx

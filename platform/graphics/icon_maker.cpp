@@ -12,7 +12,7 @@
 
 namespace hr::present {
 
-gfx::Image IconMaker::render(const GameObject& root, const glm::mat4& rootWorld, glm::vec3 view)
+gfx::Bitmap IconMaker::render(const GameObject& root, const glm::mat4& rootWorld, glm::vec3 view)
 {
     gfx::DrawList list;
     scene_.collectTree(root, rootWorld, list);

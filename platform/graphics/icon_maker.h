@@ -30,7 +30,7 @@ public:
     // Makes the sprite of that name when the rule knows it; true when it did.
     bool make(const std::string& spritePath) { return rule && rule(spritePath, *this); }
     // One object tree on a transparent background, seen from `view` (toward the object).
-    gfx::Image render(const GameObject& root, const glm::mat4& rootWorld, glm::vec3 view);
+    gfx::Bitmap render(const GameObject& root, const glm::mat4& rootWorld, glm::vec3 view);
     gfx::SpriteAtlas& atlas() { return atlas_; }
 
 private:

@@ -1,7 +1,7 @@
 // Interface sprites gathered into one picture so the whole interface draws from one texture.
 // Sprites are registered by name; the renderer uploads the picture again when it changes.
 #pragma once
-#include "platform/graphics/image.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/graphics/shelf_packer.h"
 
 #include <optional>
@@ -33,19 +33,19 @@ public:
 
     // Adds a sprite, or replaces the picture of one with the same name (it keeps its id while it
     // fits where it was). Nothing when the atlas is full.
-    std::optional<SpriteId> add(std::string_view name, const Image& image, Insets border = {});
+    std::optional<SpriteId> add(std::string_view name, const Bitmap& image, Insets border = {});
     std::optional<SpriteId> find(std::string_view name) const;
     const Sprite& sprite(SpriteId id) const { return sprites_[static_cast<std::size_t>(id)]; }
     std::size_t size() const { return sprites_.size(); }
 
-    const Image& image() const { return image_; }
+    const Bitmap& image() const { return image_; }
     // Bumped on every change, so an uploaded copy knows when it is stale.
     unsigned version() const { return version_; }
 
 private:
-    void place(Sprite& sprite, const Image& image);
+    void place(Sprite& sprite, const Bitmap& image);
 
-    Image image_;
+    Bitmap image_;
     ShelfPacker packer_;
     std::vector<Sprite> sprites_;
     std::unordered_map<std::string, SpriteId> byName_;
@@ -69,6 +69,6 @@ inline constexpr std::string_view white = "white";   // a plain square for flat 
 void addBuiltinSprites(SpriteAtlas& atlas);
 
 // The picture of one sprite as it sits in the atlas.
-Image spritePicture(const SpriteAtlas& atlas, SpriteId id);
+Bitmap spritePicture(const SpriteAtlas& atlas, SpriteId id);
 
 } // namespace hr::gfx

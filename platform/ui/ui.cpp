@@ -11,7 +11,7 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/graphics/camera.h"
-#include "platform/graphics/screen.h"
+#include "platform/device/screen.h"
 
 namespace hr {
 

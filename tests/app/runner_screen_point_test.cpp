@@ -12,7 +12,7 @@
 #include "platform/app/script.h"
 #include "platform/core/content.h"
 #include "platform/core/log.h"
-#include "platform/graphics/screen.h"
+#include "platform/device/screen.h"
 #include "platform/store/prefs.h"
 
 using namespace hr;

@@ -10,7 +10,7 @@
 #include "assets/clips.h"
 #include "platform/audio/mixer.h"
 #include "platform/audio/sound_bridge.h"
-#include "platform/audio/sound_levels.h"
+#include "platform/audio/detail/sound_levels.h"
 
 using namespace hr;
 using present::Levels;

@@ -12,7 +12,7 @@
 #include "platform/core/world.h"
 #include "platform/graphics/camera.h"
 #include "platform/graphics/mesh_renderer.h"
-#include "platform/graphics/screen.h"
+#include "platform/device/screen.h"
 #include "platform/physics/raycast.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/store/prefs.h"

@@ -10,7 +10,7 @@
 #include "platform/core/content.h"
 #include "platform/core/world.h"
 #include "platform/graphics/camera.h"
-#include "platform/graphics/screen.h"
+#include "platform/device/screen.h"
 #include "platform/physics/raycast.h"
 #include "platform/store/prefs.h"
 #include "platform/ui/event_system.h"

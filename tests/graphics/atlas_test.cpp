@@ -42,7 +42,7 @@ TEST(RenderAtlas, PackerNeverOverlapsOrLeavesThePage)
 TEST(RenderAtlas, NamesKeepTheirIdsAndPictures)
 {
     SpriteAtlas atlas(64);
-    Image red(8, 8, {255, 0, 0, 255}), blue(8, 8, {0, 0, 255, 255});
+    Bitmap red(8, 8, {255, 0, 0, 255}), blue(8, 8, {0, 0, 255, 255});
     auto a = atlas.add("a", red);
     auto b = atlas.add("b", blue);
     ASSERT_TRUE(a && b);
@@ -58,8 +58,8 @@ TEST(RenderAtlas, NamesKeepTheirIdsAndPictures)
     EXPECT_EQ(atlas.image().at(s.rect.x - 1, s.rect.y), (Rgba8{0, 0, 255, 255})) << "edge repeated outside";
     EXPECT_FLOAT_EQ(s.u0, s.rect.x / 64.0f);
 
-    EXPECT_FALSE(atlas.add("big", Image(100, 100)));
-    EXPECT_FALSE(atlas.add("empty", Image()));
+    EXPECT_FALSE(atlas.add("big", Bitmap(100, 100)));
+    EXPECT_FALSE(atlas.add("empty", Bitmap()));
 }
 
 TEST(RenderAtlas, BuiltInSpritesAreDrawn)

@@ -9,7 +9,7 @@
 #include "platform/graphics/mesh_renderer.h"
 #include "platform/graphics/particle_system.h"
 #include "platform/graphics/scene_collector.h"
-#include "platform/graphics/screen.h"
+#include "platform/device/screen.h"
 #include "tests/support/ui_fixture.h"
 
 using namespace hr;

@@ -6,7 +6,7 @@
 
 #include <SDL.h>
 
-#include "platform/app/recorder.h"
+#include "platform/app/detail/recorder.h"
 #include "platform/app/runner.h"
 #include "platform/app/script.h"
 #include "platform/core/json_codecs.h"
@@ -321,7 +321,7 @@ TEST(PresentRecorder, ARecordedSessionReplaysHeadlessToTheSameStore)
     Prefs::resetMemory();
 }
 
-#include "platform/app/scene_guard.h"
+#include "platform/app/detail/scene_guard.h"
 
 TEST(PresentSceneGuard, BackToAScenePlayedAWhileOtherwiseTheQuitQuestion)
 {

@@ -20,7 +20,7 @@
 #include "platform/app/script.h"
 #include "platform/core/log.h"
 #include "platform/graphics/camera.h"
-#include "platform/graphics/screen.h"
+#include "platform/device/screen.h"
 #include "platform/physics/raycast.h"
 #include "platform/store/pref_store.h"
 #include "platform/store/prefs.h"

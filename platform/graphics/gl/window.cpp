@@ -1,7 +1,7 @@
 #include "platform/graphics/gl/window.h"
 
 #include "platform/core/log.h"
-#include "platform/graphics/gl/gl.h"
+#include "platform/graphics/gl/detail/gl.h"
 
 #include <SDL.h>
 
@@ -124,7 +124,7 @@ bool Window::create(const WindowOptions& o)
     else
         SDL_GL_SetSwapInterval(0);
 
-    Image icon = makeWindowIcon(64);
+    Bitmap icon = makeWindowIcon(64);
     if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon.data(), icon.width(), icon.height(), 32,
                                                             icon.width() * 4, SDL_PIXELFORMAT_RGBA32)) {
         SDL_SetWindowIcon(window_, s);

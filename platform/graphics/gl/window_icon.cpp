@@ -3,10 +3,10 @@
 
 namespace hr::gfx {
 
-Image makeWindowIcon(int size)
+Bitmap makeWindowIcon(int size)
 {
     using glm::vec2;
-    Image img(size, size);
+    Bitmap img(size, size);
     float s = static_cast<float>(size);
     vec2 c{s * 0.5f, s * 0.5f};
     art::fill(img, hexColor(0x7ec8f2), [&](vec2 p) { return art::roundRect(p, c, {s * 0.47f, s * 0.47f}, s * 0.2f); });

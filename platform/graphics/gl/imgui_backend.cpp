@@ -1,0 +1,38 @@
+#include "platform/graphics/gl/imgui_backend.h"
+
+#include <algorithm>
+#include <string>
+
+#include <imgui.h>
+
+#include "platform/app/detail/presenter.h"
+#include "platform/graphics/gl/imgui_layer.h"
+
+namespace hr::present {
+
+ImGuiBackend::ImGuiBackend(Presenter& presenter) : presenter_(presenter)
+{
+    // The game's soft purple instead of ImGui's default blue.
+    if (!ImGui::GetCurrentContext())
+        return;
+    ImGuiStyle& s = ImGui::GetStyle();
+    s.Colors[ImGuiCol_Button] = ImVec4(0.49f, 0.42f, 0.94f, 0.92f);
+    s.Colors[ImGuiCol_ButtonHovered] = ImVec4(0.58f, 0.52f, 0.98f, 1.0f);
+    s.Colors[ImGuiCol_ButtonActive] = ImVec4(0.38f, 0.31f, 0.82f, 1.0f);
+    s.Colors[ImGuiCol_Text] = ImVec4(1, 1, 1, 1);
+    s.FrameRounding = 8;
+}
+
+void ImGuiBackend::beginFrame() { presenter_.beginImmediate(); }
+
+bool ImGuiBackend::button(const char* label, float x, float y, float w, float h)
+{
+    if (!ImGui::GetCurrentContext())
+        return false;
+    // Two buttons with one label at different places stay two buttons.
+    const std::string id = std::string(label) + "##" + std::to_string(int(x)) + "," + std::to_string(int(y));
+    gfx::ImTextScope text({std::clamp(h * 0.55f, 10.0f, 80.0f), hexColor(0xffffff)});
+    return gfx::imButton(id.c_str(), x, y, w, h);
+}
+
+} // namespace hr::present
