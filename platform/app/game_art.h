@@ -5,17 +5,13 @@
 #include <functional>
 #include <string>
 
+#include "platform/graphics/icon_maker.h"
 #include "platform/graphics/sprite_atlas.h"
 
 namespace hr::present {
 
-class IconMaker;
-
 // Adds the game's sprites to the atlas (the engine's built-in shapes are already in it).
 using SpriteProvider = std::function<void(gfx::SpriteAtlas&)>;
-// Makes the sprite of that name with the icon maker when the name is one of the game's; true
-// when it did.
-using IconRule = std::function<bool(const std::string& spritePath, IconMaker&)>;
 
 struct GameArt {
     SpriteProvider sprites;

@@ -36,7 +36,10 @@ std::unique_ptr<gfx::Font> loadFont()
 Presenter::Presenter(World& world, gfx::Renderer& renderer, gfx::ImGuiLayer* imgui, const GameArt& art)
     : world_(world), renderer_(renderer), imgui_(imgui), font_(loadFont()),
       scene_([&renderer](const gfx::MeshData& m) { return renderer.addMesh(m); }, uploadTextures(renderer)),
-      interface_(atlas_, font_.get()), icons_(renderer, atlas_, scene_), canvas_(atlas_, font_.get()),
+      interface_(atlas_, font_.get()), icons_([&renderer](const CameraView& camera, const gfx::DrawList& list, const gfx::Light& light, int width,
+                         int height) { return renderer.renderToImage(camera, list, light, width, height); },
+             atlas_, scene_),
+      canvas_(atlas_, font_.get()),
       cards_(atlas_, font_.get())
 {
     gfx::addBuiltinSprites(atlas_);
