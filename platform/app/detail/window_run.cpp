@@ -106,7 +106,7 @@ public:
         presenter_ = std::make_unique<present::Presenter>(world_, *renderer_, imgui_.context() ? &imgui_ : nullptr, art_);
         world_.addSystem(presenter_.get());
         if (imgui_.context()) {
-            backend_ = std::make_unique<present::ImGuiBackend>(*presenter_);
+            backend_ = std::make_unique<present::ImGuiBackend>([p = presenter_.get()] { p->beginImmediate(); });
             imgui::setBackend(backend_.get());
         }
         device::setVibrationHandler([] { gfx::vibrate(); });

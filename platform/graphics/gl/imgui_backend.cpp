@@ -2,15 +2,15 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include <imgui.h>
 
-#include "platform/app/detail/presenter.h"
 #include "platform/graphics/gl/imgui_layer.h"
 
 namespace hr::present {
 
-ImGuiBackend::ImGuiBackend(Presenter& presenter) : presenter_(presenter)
+ImGuiBackend::ImGuiBackend(std::function<void()> openFrame) : openFrame_(std::move(openFrame))
 {
     // The game's soft purple instead of ImGui's default blue.
     if (!ImGui::GetCurrentContext())
@@ -23,7 +23,11 @@ ImGuiBackend::ImGuiBackend(Presenter& presenter) : presenter_(presenter)
     s.FrameRounding = 8;
 }
 
-void ImGuiBackend::beginFrame() { presenter_.beginImmediate(); }
+void ImGuiBackend::beginFrame()
+{
+    if (openFrame_)
+        openFrame_();
+}
 
 bool ImGuiBackend::button(const char* label, float x, float y, float w, float h)
 {
