@@ -29,7 +29,7 @@
 #include "platform/input/input_system.h"
 #include "platform/input/sdl_input.h"
 #include "platform/store/prefs.h"
-#include "platform/graphics/gl/imgui_backend.h"
+#include "platform/app/detail/imgui_backend.h"
 #include "platform/graphics/gl/imgui_layer.h"
 
 namespace hr {

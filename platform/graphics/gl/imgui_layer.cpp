@@ -178,6 +178,19 @@ ImFont* ImGuiLayer::fontFor(float pixels) const
     return fonts_[5];
 }
 
+bool imAvailable() { return ImGui::GetCurrentContext() != nullptr; }
+
+void setImButtonStyle(const ImButtonStyle& style)
+{
+    const auto im = [](Color c) { return ImVec4(c.r, c.g, c.b, c.a); };
+    ImGuiStyle& s = ImGui::GetStyle();
+    s.Colors[ImGuiCol_Button] = im(style.normal);
+    s.Colors[ImGuiCol_ButtonHovered] = im(style.hovered);
+    s.Colors[ImGuiCol_ButtonActive] = im(style.pressed);
+    s.Colors[ImGuiCol_Text] = im(style.text);
+    s.FrameRounding = style.rounding;
+}
+
 bool imButton(const char* label, float x, float y, float w, float h)
 {
     ImGui::SetCursorScreenPos(pixelsToImGui(x, y));

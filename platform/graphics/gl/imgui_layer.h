@@ -63,6 +63,15 @@ private:
     ImFont* fonts_[6] = {};
 };
 
+// Dear ImGui has a context to draw into: a layer is set up.
+bool imAvailable();
+// How the buttons look: their colour at rest, under the pointer and pressed, their text's
+// colour and their corners' radius in pixels.
+struct ImButtonStyle {
+    Color normal, hovered, pressed, text;
+    float rounding = 0;
+};
+void setImButtonStyle(const ImButtonStyle& style);
 // A button covering the pixel rectangle (x, y from the top-left); true in the frame it is clicked.
 bool imButton(const char* label, float x, float y, float w, float h);
 // Text with its top-left at (x, y) pixels.

@@ -1,10 +1,8 @@
-#include "platform/graphics/gl/imgui_backend.h"
+#include "platform/app/detail/imgui_backend.h"
 
 #include <algorithm>
 #include <string>
 #include <utility>
-
-#include <imgui.h>
 
 #include "platform/graphics/gl/imgui_layer.h"
 
@@ -13,14 +11,10 @@ namespace hr::present {
 ImGuiBackend::ImGuiBackend(std::function<void()> openFrame) : openFrame_(std::move(openFrame))
 {
     // The game's soft purple instead of ImGui's default blue.
-    if (!ImGui::GetCurrentContext())
+    if (!gfx::imAvailable())
         return;
-    ImGuiStyle& s = ImGui::GetStyle();
-    s.Colors[ImGuiCol_Button] = ImVec4(0.49f, 0.42f, 0.94f, 0.92f);
-    s.Colors[ImGuiCol_ButtonHovered] = ImVec4(0.58f, 0.52f, 0.98f, 1.0f);
-    s.Colors[ImGuiCol_ButtonActive] = ImVec4(0.38f, 0.31f, 0.82f, 1.0f);
-    s.Colors[ImGuiCol_Text] = ImVec4(1, 1, 1, 1);
-    s.FrameRounding = 8;
+    gfx::setImButtonStyle({{0.49f, 0.42f, 0.94f, 0.92f}, {0.58f, 0.52f, 0.98f, 1.0f}, {0.38f, 0.31f, 0.82f, 1.0f},
+                           {1, 1, 1, 1}, 8});
 }
 
 void ImGuiBackend::beginFrame()
@@ -31,7 +25,7 @@ void ImGuiBackend::beginFrame()
 
 bool ImGuiBackend::button(const char* label, float x, float y, float w, float h)
 {
-    if (!ImGui::GetCurrentContext())
+    if (!gfx::imAvailable())
         return false;
     // Two buttons with one label at different places stay two buttons.
     const std::string id = std::string(label) + "##" + std::to_string(int(x)) + "," + std::to_string(int(y));
