@@ -1,4 +1,4 @@
-// GL entry points for the renderer's own .cpp files only (never included by public headers).
+// GL entry points for the GL backend's own sources.
 // Prototypes come straight from libGL (GLVND), which also serves EGL contexts such as SDL's
 // offscreen driver, so no loader is needed on desktop.
 #pragma once

@@ -1,4 +1,4 @@
-// The GPU side of meshes and textures, owned by the renderer (internal header).
+// The GPU side of meshes and textures, owned by the renderer.
 #pragma once
 #include "platform/graphics/font.h"
 #include "platform/graphics/gl/detail/gl.h"

@@ -1,5 +1,5 @@
 // Camera-facing particles, instanced: alpha-blended ones sorted back to front, then additive
-// ones (internal header).
+// ones.
 #pragma once
 #include "platform/graphics/camera_view.h"
 #include "platform/graphics/gl/detail/gl_program.h"

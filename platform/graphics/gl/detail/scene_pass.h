@@ -1,5 +1,4 @@
-// The 3D pass: a shadow map from the directional light, then instanced, lit batches
-// (internal header).
+// The 3D pass: a shadow map from the directional light, then instanced, lit batches.
 #pragma once
 #include "platform/graphics/batching.h"
 #include "platform/graphics/camera_view.h"

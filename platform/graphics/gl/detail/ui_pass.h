@@ -1,4 +1,4 @@
-// Draws a DrawList2D over the frame, in sRGB like any paint program blends (internal header).
+// Draws a DrawList2D over the frame, in sRGB like any paint program blends.
 #pragma once
 #include "platform/graphics/draw_list_2d.h"
 #include "platform/graphics/gl/detail/gl_program.h"
