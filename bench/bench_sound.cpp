@@ -23,11 +23,11 @@
 #include "platform/store/prefs.h"
 #include <string>
 
-#include "game/game_types.h"
 #include "assets/clips.h"
+#include "game/game_types.h"
 #include "platform/app/engine_types.h"
-#include "platform/audio/mixer.h"
 #include "platform/audio/detail/sound_levels.h"
+#include "platform/audio/mixer.h"
 #include "platform/audio/sound_recording.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include <string>
 #include <vector>
 
-#include "game/game_types.h"
 #include "assets/game_assets.h"
 #include "boot/game_systems.h"
+#include "game/game_types.h"
 #include "platform/app/app.h"
 #include "platform/app/engine_types.h"
 

@@ -8,11 +8,11 @@
 #include <unistd.h>
 
 #include "platform/ads/ads.h"
+#include "platform/app/detail/window_run.h"
 #include "platform/app/engine.h"
 #include "platform/app/options.h"
 #include "platform/app/runner.h"
 #include "platform/app/script.h"
-#include "platform/app/detail/window_run.h"
 #include "platform/audio/sound_recording.h"
 #include "platform/audio/sound_service.h"
 #include "platform/core/content.h"

@@ -2,10 +2,10 @@
 // pictures and text in window pixels with the origin at the bottom-left (y up). The renderer
 // draws it in one go; building it needs no GL, so layout can be tested headless.
 #pragma once
-#include "platform/graphics/srgb.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/handles.h"
 #include "platform/graphics/sprite_atlas.h"
+#include "platform/graphics/srgb.h"
 
 #include <glm/glm.hpp>
 

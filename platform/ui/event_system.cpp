@@ -7,8 +7,8 @@
 #include "platform/device/screen.h"
 #include "platform/input/input.h"
 #include "platform/input/input_system.h"
-#include "platform/ui/layout.h"
 #include "platform/ui/detail/placement.h"
+#include "platform/ui/layout.h"
 #include "platform/ui/ui.h"
 
 namespace hr::ui {

@@ -14,10 +14,10 @@
 
 #include "platform/app/engine.h"
 #include "platform/app/script.h"
-#include "platform/graphics/camera.h"
-#include "platform/graphics/bitmap.h"
-#include "platform/graphics/mesh_renderer.h"
 #include "platform/device/screen.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/camera.h"
+#include "platform/graphics/mesh_renderer.h"
 #include "platform/physics/raycast.h"
 #include "platform/store/prefs.h"
 #include "platform/ui/event_system.h"

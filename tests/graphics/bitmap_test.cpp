@@ -1,6 +1,6 @@
 // Colours and pictures: the sRGB curve, painting with coverage, PNG files.
-#include "platform/graphics/srgb.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/srgb.h"
 
 #include <gtest/gtest.h>
 

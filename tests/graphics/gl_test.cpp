@@ -2,9 +2,9 @@
 // culled, shadows fall, instancing keeps draw calls flat, a frame waits for the one before,
 // icons have clear backgrounds, and the window passes events on.
 #include "platform/graphics/gl/detail/gl.h"
+#include "platform/graphics/gl/imgui_layer.h"
 #include "platform/graphics/gl/renderer.h"
 #include "platform/graphics/gl/window.h"
-#include "platform/graphics/gl/imgui_layer.h"
 
 #include <SDL.h>
 #include <glm/gtc/matrix_transform.hpp>

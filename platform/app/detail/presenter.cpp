@@ -6,9 +6,9 @@
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
+#include "platform/device/screen.h"
 #include "platform/graphics/camera.h"
 #include "platform/graphics/patterns.h"
-#include "platform/device/screen.h"
 #include "platform/input/input.h"
 
 namespace hr::present {

@@ -5,15 +5,15 @@
 #pragma once
 #include <memory>
 
-#include "platform/app/game_art.h"
 #include "platform/app/detail/overlay.h"
+#include "platform/app/game_art.h"
 #include "platform/core/system.h"
 #include "platform/graphics/font.h"
+#include "platform/graphics/gl/imgui_layer.h"
 #include "platform/graphics/gl/renderer.h"
 #include "platform/graphics/icon_maker.h"
-#include "platform/ui/interface_collector.h"
 #include "platform/graphics/scene_collector.h"
-#include "platform/graphics/gl/imgui_layer.h"
+#include "platform/ui/interface_collector.h"
 
 namespace hr {
 

@@ -12,25 +12,25 @@
 #include <SDL.h>
 
 #include "platform/ads/ads.h"
+#include "platform/app/detail/imgui_backend.h"
 #include "platform/app/detail/presenter.h"
 #include "platform/app/detail/recorder.h"
-#include "platform/app/runner.h"
 #include "platform/app/detail/scene_guard.h"
+#include "platform/app/runner.h"
 #include "platform/audio/sound_service.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
+#include "platform/device/screen.h"
 #include "platform/device/vibration.h"
+#include "platform/graphics/gl/imgui_layer.h"
 #include "platform/graphics/gl/renderer.h"
 #include "platform/graphics/gl/window.h"
-#include "platform/device/screen.h"
 #include "platform/input/back.h"
 #include "platform/input/input.h"
 #include "platform/input/input_system.h"
 #include "platform/input/sdl_input.h"
 #include "platform/store/prefs.h"
-#include "platform/app/detail/imgui_backend.h"
-#include "platform/graphics/gl/imgui_layer.h"
 
 namespace hr {
 namespace {

@@ -2,8 +2,8 @@
 // headless (no GL: the font atlas is built and frames run with no backend), so buttons can be
 // tested without a display. Positions and sizes are drawable pixels from the top-left.
 #pragma once
-#include "platform/graphics/srgb.h"
 #include "platform/graphics/font.h"
+#include "platform/graphics/srgb.h"
 
 #include <string>
 #include <string_view>

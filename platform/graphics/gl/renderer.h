@@ -1,11 +1,11 @@
 // Draws a frame: the 3D scene (instanced, lit, shadowed), its particles, and the 2D interface.
 // Needs a current GL 3.3 core or GLES 3.0 context (see window.h); no GL types appear here.
 #pragma once
-#include "platform/graphics/camera_view.h"
-#include "platform/graphics/draw_list_2d.h"
-#include "platform/graphics/draw_list.h"
-#include "platform/graphics/handles.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/camera_view.h"
+#include "platform/graphics/draw_list.h"
+#include "platform/graphics/draw_list_2d.h"
+#include "platform/graphics/handles.h"
 #include "platform/graphics/mesh.h"
 
 #include <memory>

@@ -1,9 +1,9 @@
 // The GPU side of meshes and textures, owned by the renderer.
 #pragma once
+#include "platform/graphics/bitmap.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/gl/detail/gl.h"
 #include "platform/graphics/handles.h"
-#include "platform/graphics/bitmap.h"
 #include "platform/graphics/mesh.h"
 #include "platform/graphics/sprite_atlas.h"
 
