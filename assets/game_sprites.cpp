@@ -18,6 +18,27 @@ namespace art = gfx::art;
 constexpr int kIcon = 128;
 const Color white = hexColor(0xffffff);
 
+} // namespace
+
+// A gold coin is always gold.
+Bitmap paintCoin(int size)
+{
+    Bitmap img(size, size);
+    vec2 c{size * 0.5f, size * 0.5f};
+    float r = size * 0.5f - 1;
+    art::fill(img, hexColor(0xe09a1c), [&](vec2 p) { return art::circle(p, c, r); });
+    art::fill(img, hexColor(0xffc93c), [&](vec2 p) { return art::circle(p, c - vec2(0, size * 0.03f), r * 0.86f); });
+    art::fill(img, hexColor(0xf2ad27), [&](vec2 p) { return art::circle(p, c, r * 0.62f); });
+    art::fill(img, hexColor(0xffdd6b), [&](vec2 p) { return art::star(p, c, r * 0.42f, r * 0.2f, 5); });
+    // A small shine in the upper left.
+    art::fill(img, hexColor(0xffffff, 0.7f), [&](vec2 p) {
+        return art::segment(p, c + vec2(-r * 0.55f, -r * 0.2f), c + vec2(-r * 0.3f, -r * 0.55f), size * 0.07f);
+    });
+    return img;
+}
+
+namespace {
+
 // Signed distance to a convex polygon given clockwise on screen (y down), negative inside.
 float polygon(vec2 p, const vec2* corners, int n)
 {
@@ -174,16 +195,21 @@ Bitmap gear()
 void addGameSprites(gfx::SpriteAtlas& atlas)
 {
     if (!atlas.find(gfx::sprites::panel))
-        gfx::addBuiltinSprites(atlas);
-    // The built-in shapes under the names content uses.
-    const std::pair<const char*, std::string_view> aliases[] = {
-        {"ui/panel", gfx::sprites::panel}, {"ui/button", gfx::sprites::button}, {"ui/circle", gfx::sprites::circle},
-        {"ui/ring", gfx::sprites::ring},   {"ui/shadow", gfx::sprites::shadow}, {"ui/white", gfx::sprites::white},
-        {"icons/coin", gfx::sprites::coin}, {"icons/lock", gfx::sprites::lock}, {"icons/clock", gfx::sprites::clock},
-        {"icons/star", gfx::sprites::star},
-    };
-    for (const auto& [name, builtin] : aliases)
+        gfx::addBuiltinSprites(atlas, paintCoin); // as the presenter adds them, with the game's advert
+    // The built-in shapes under the names content uses, and the coin among them.
+    const auto alias = [&](const char* name, std::string_view builtin) {
         atlas.add(name, copyOf(atlas, builtin), insetsOf(atlas, builtin));
+    };
+    alias("ui/panel", gfx::sprites::panel);
+    alias("ui/button", gfx::sprites::button);
+    alias("ui/circle", gfx::sprites::circle);
+    alias("ui/ring", gfx::sprites::ring);
+    alias("ui/shadow", gfx::sprites::shadow);
+    alias("ui/white", gfx::sprites::white);
+    atlas.add(coinSprite, paintCoin(kIcon));
+    alias("icons/lock", gfx::sprites::lock);
+    alias("icons/clock", gfx::sprites::clock);
+    alias("icons/star", gfx::sprites::star);
     const int half = kIcon / 2 - 1;
     atlas.add("ui/pill", pill(), {half, half, half, half});
     atlas.add("ui/round", roundButton());

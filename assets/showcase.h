@@ -16,7 +16,8 @@ struct ShowcaseCounts {
 
 class Showcase {
 public:
-    // Uploads meshes and textures, renders the weapon icons into the atlas.
+    // Uploads meshes and textures, renders the weapon icons into the atlas (which holds the
+    // game's sprites: addGameSprites).
     Showcase(Renderer& renderer, SpriteAtlas& atlas);
 
     CameraView camera(int width, int height) const;

@@ -11,5 +11,5 @@ int main(int argc, char** argv)
 {
     hr::useContentTypes(registerGameTypes);
     std::vector<std::string> args(argv + 1, argv + argc);
-    return hr::runApp(args, hr::assets::gameAssets(), boot::addGameSystems);
+    return hr::runApp(args, hr::assets::gameAssets(), boot::gameEngineOptions());
 }

@@ -31,10 +31,10 @@ namespace {
 struct TempStorePath {
     std::string dir;
     std::string path;
-    TempStorePath()
+    explicit TempStorePath(const std::string& program)
     {
-        char tmpl[] = "/tmp/hitroom-XXXXXX";
-        if (char* d = mkdtemp(tmpl)) {
+        std::string tmpl = "/tmp/" + (program.empty() ? std::string("store") : program) + "-XXXXXX";
+        if (char* d = mkdtemp(tmpl.data())) {
             dir = d;
             path = dir + "/progress.db";
         }
@@ -80,13 +80,15 @@ bool canWrite(const std::string& path)
 
 } // namespace
 
-int runApp(const std::vector<std::string>& args, const GameAssets& assets,
-           const std::function<void(Engine&)>& gameSystems)
+int runApp(const std::vector<std::string>& args, const GameAssets& assets, const EngineOptions& game)
 {
+    // The program's lines on standard error begin with its name.
+    const std::string& name = assets.name;
+    const std::string say = name.empty() ? std::string() : name + ": ";
     std::string error;
     std::optional<Options> parsed = parseOptions(args, error);
     if (!parsed) {
-        std::fprintf(stderr, "hitroom: %s\n(see hitroom --help)\n", error.c_str());
+        std::fprintf(stderr, "%s%s\n(see %s --help)\n", say.c_str(), error.c_str(), name.c_str());
         return 2;
     }
     Options opt = *parsed;
@@ -109,7 +111,7 @@ int runApp(const std::vector<std::string>& args, const GameAssets& assets,
     if (!opt.script.empty()) {
         std::string text;
         if (!readScript(opt.script, text)) {
-            std::fprintf(stderr, "hitroom: cannot read the script \"%s\"\n", opt.script.c_str());
+            std::fprintf(stderr, "%scannot read the script \"%s\"\n", say.c_str(), opt.script.c_str());
             return 2;
         }
         ScriptError se;
@@ -123,13 +125,13 @@ int runApp(const std::vector<std::string>& args, const GameAssets& assets,
     // mistake: refused before anything could move it aside or write next to it.
     if (!opt.prefs.empty()) {
         if (const std::string why = PrefStore::refusal(opt.prefs, true); !why.empty()) {
-            std::fprintf(stderr, "hitroom: --prefs \"%s\" cannot hold saved progress: %s; the file is left as it is\n",
-                         opt.prefs.c_str(), why.c_str());
+            std::fprintf(stderr, "%s--prefs \"%s\" cannot hold saved progress: %s; the file is left as it is\n",
+                         say.c_str(), opt.prefs.c_str(), why.c_str());
             return 2;
         }
     }
     if (!opt.record.empty() && !canWrite(opt.record)) {
-        std::fprintf(stderr, "hitroom: cannot write the recording \"%s\"\n", opt.record.c_str());
+        std::fprintf(stderr, "%scannot write the recording \"%s\"\n", say.c_str(), opt.record.c_str());
         return 2;
     }
 
@@ -137,15 +139,15 @@ int runApp(const std::vector<std::string>& args, const GameAssets& assets,
     if (!opt.content.empty())
         content::setRoot(opt.content);
     if (const std::string why = content::rootProblem(); !why.empty()) {
-        std::fprintf(stderr, "hitroom: %s\n", why.c_str());
+        std::fprintf(stderr, "%s%s\n", say.c_str(), why.c_str());
         return 3;
     }
 
     // A player's run with nowhere to show the window would play unseen: say so instead (before
     // the player's store is touched). A script runs anyway, offscreen where there is no display.
     if (!opt.headless && opt.script.empty() && !gfx::displayAvailable()) {
-        std::fprintf(stderr, "hitroom: there is no display to show the window on (run with --headless, or set "
-                             "SDL_VIDEODRIVER to choose a video driver)\n");
+        std::fprintf(stderr, "%sthere is no display to show the window on (run with --headless, or set "
+                             "SDL_VIDEODRIVER to choose a video driver)\n", say.c_str());
         return 4;
     }
 
@@ -153,7 +155,7 @@ int runApp(const std::vector<std::string>& args, const GameAssets& assets,
     if (!opt.log.empty()) {
         logFile.open(opt.log, std::ios::binary | std::ios::trunc);
         if (!logFile) {
-            std::fprintf(stderr, "hitroom: cannot write the log \"%s\"\n", opt.log.c_str());
+            std::fprintf(stderr, "%scannot write the log \"%s\"\n", say.c_str(), opt.log.c_str());
             return 2;
         }
         log::setSink([&logFile](log::Level level, std::string_view line) {
@@ -167,24 +169,24 @@ int runApp(const std::vector<std::string>& args, const GameAssets& assets,
     if (storePath.empty()) {
         // A script, headless or in the window, never touches the player's own progress.
         if (opt.headless || !opt.script.empty()) {
-            temp = std::make_unique<TempStorePath>();
+            temp = std::make_unique<TempStorePath>(name);
             storePath = temp->path;
         } else {
-            storePath = PrefStore::defaultPath();
+            storePath = PrefStore::defaultPath(name);
         }
     }
     PrefStore store;
+    store.progress = assets.progress;
     store.open(storePath);
     if (store.inUseElsewhere()) {
-        const std::string text = "The saved progress " + storePath +
-                                 " is in use by another copy of hitroom that is running. Close that one "
-                                 "first: this one has read and changed nothing.";
-        std::fprintf(stderr, "hitroom: %s\n", text.c_str());
+        const std::string text = "The saved progress " + storePath + " is in use by another copy of " + name +
+                                 " that is running. Close that one first: this one has read and changed nothing.";
+        std::fprintf(stderr, "%s%s\n", say.c_str(), text.c_str());
         // A player who started the game from a menu sees no terminal. The box does not wrap
         // its lines, so they are short enough for a phone held upright.
         if (!opt.headless && opt.script.empty())
-            gfx::showMessage("hitroom is already running",
-                             "Another copy of hitroom is running\nwith this saved progress:\n\n" + storePath +
+            gfx::showMessage(name + " is already running",
+                             "Another copy of " + name + " is running\nwith this saved progress:\n\n" + storePath +
                                  "\n\nClose that copy first.\nThis one has read and changed nothing.");
         store.close();
         if (!opt.log.empty())
@@ -201,11 +203,10 @@ int runApp(const std::vector<std::string>& args, const GameAssets& assets,
         mo.openDevice = opt.headless ? present::headlessWantsAudio() : true;
         mo.offline = !opt.audioOut.empty();
         present::SoundService sound(mo, assets.clips);
-        EngineOptions eo;
+        EngineOptions eo = game;
         eo.seed = opt.seed;
         eo.width = opt.width;
         eo.height = opt.height;
-        eo.gameSystems = gameSystems;
         Engine engine(eo);
         AdService::instance().reset();
         present::SoundRecorder* recorder = nullptr;
@@ -232,13 +233,13 @@ int runApp(const std::vector<std::string>& args, const GameAssets& assets,
             if (recorder) {
                 recorder->catchUp();
                 if (!recorder->write(opt.audioOut)) {
-                    std::fprintf(stderr, "hitroom: cannot write the sound \"%s\"\n", opt.audioOut.c_str());
+                    std::fprintf(stderr, "%scannot write the sound \"%s\"\n", say.c_str(), opt.audioOut.c_str());
                     if (code == 0)
                         code = 2;
                 }
             }
         } else {
-            code = runWindow(engine, opt, commands, assets.art);
+            code = runWindow(engine, opt, commands, assets);
         }
         engine.world().unloadScene();
     }

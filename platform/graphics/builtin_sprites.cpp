@@ -1,5 +1,4 @@
-// The built-in interface sprites. White where they are meant to be tinted; the coin keeps
-// its own colours because a gold coin is always gold.
+// The built-in interface sprites, white so that a tint gives their colour.
 #include "platform/graphics/sprite_art.h"
 #include "platform/graphics/sprite_atlas.h"
 
@@ -28,22 +27,6 @@ Bitmap button(int size, float radius)
     art::fill(img, hexColor(0xc8c8d0), [&](vec2 p) { return art::roundRect(p, {h, h}, {h - 1, h - 1}, radius); });
     art::fill(img, hexColor(0xffffff), [&](vec2 p) {
         return art::roundRect(p, {h, h - lip * 0.5f}, {h - 1, h - 1 - lip * 0.5f}, radius);
-    });
-    return img;
-}
-
-Bitmap coin(int size)
-{
-    Bitmap img(size, size);
-    vec2 c{size * 0.5f, size * 0.5f};
-    float r = size * 0.5f - 1;
-    art::fill(img, hexColor(0xe09a1c), [&](vec2 p) { return art::circle(p, c, r); });
-    art::fill(img, hexColor(0xffc93c), [&](vec2 p) { return art::circle(p, c - vec2(0, size * 0.03f), r * 0.86f); });
-    art::fill(img, hexColor(0xf2ad27), [&](vec2 p) { return art::circle(p, c, r * 0.62f); });
-    art::fill(img, hexColor(0xffdd6b), [&](vec2 p) { return art::star(p, c, r * 0.42f, r * 0.2f, 5); });
-    // A small shine in the upper left.
-    art::fill(img, hexColor(0xffffff, 0.7f), [&](vec2 p) {
-        return art::segment(p, c + vec2(-r * 0.55f, -r * 0.2f), c + vec2(-r * 0.3f, -r * 0.55f), size * 0.07f);
     });
     return img;
 }
@@ -116,13 +99,14 @@ Bitmap shadow(int size, float radius, float softness)
 
 } // namespace
 
-void addBuiltinSprites(SpriteAtlas& atlas)
+void addBuiltinSprites(SpriteAtlas& atlas, const std::function<Bitmap(int size)>& advert)
 {
     atlas.add(sprites::panel, roundedPanel(96, 28), {32, 32, 32, 32});
     atlas.add(sprites::button, button(96, 28), {32, 32, 32, 32});
     atlas.add(sprites::circle, disc(128));
     atlas.add(sprites::ring, ring(128));
-    atlas.add(sprites::coin, coin(128));
+    if (advert)
+        atlas.add(sprites::advert, advert(128));
     atlas.add(sprites::lock, lock(128));
     atlas.add(sprites::clock, clock(128));
     atlas.add(sprites::star, starSprite(128));

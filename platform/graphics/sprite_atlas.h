@@ -1,6 +1,7 @@
 // Interface sprites gathered into one picture so the whole interface draws from one texture.
 // Sprites are registered by name; the renderer uploads the picture again when it changes.
 #pragma once
+#include <functional>
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/shelf_packer.h"
 
@@ -58,7 +59,7 @@ inline constexpr std::string_view panel = "panel";   // white rounded rectangle,
 inline constexpr std::string_view button = "button"; // rounded with a darker bottom lip, nine-sliced
 inline constexpr std::string_view circle = "circle";
 inline constexpr std::string_view ring = "ring";
-inline constexpr std::string_view coin = "coin";     // in its own gold colours
+inline constexpr std::string_view advert = "advert"; // the stand-in advert's picture, in its own colours
 inline constexpr std::string_view lock = "lock";
 inline constexpr std::string_view clock = "clock";
 inline constexpr std::string_view star = "star";
@@ -66,7 +67,8 @@ inline constexpr std::string_view shadow = "shadow"; // soft dark blur behind pa
 inline constexpr std::string_view white = "white";   // a plain square for flat fills
 } // namespace sprites
 
-void addBuiltinSprites(SpriteAtlas& atlas);
+// `advert` paints the picture of the stand-in advert (the game's); none: it has none.
+void addBuiltinSprites(SpriteAtlas& atlas, const std::function<Bitmap(int size)>& advert = {});
 
 // The picture of one sprite as it sits in the atlas.
 Bitmap spritePicture(const SpriteAtlas& atlas, SpriteId id);

@@ -131,9 +131,9 @@ TEST_F(RenderCanvas, FillsAndTexturesAreRecordedPerElement)
 
     // One command per texture change; glyphs and sprites share one.
     canvas.text({0, 0, 100, 30}, "500", {});
-    canvas.sprite({0, 0, 10, 10}, sprites::coin);
+    canvas.sprite({0, 0, 10, 10}, sprites::circle);
     canvas.image({0, 0, 10, 10}, 7);
-    canvas.sprite({0, 0, 10, 10}, sprites::coin);
+    canvas.sprite({0, 0, 10, 10}, sprites::circle);
     ASSERT_EQ(canvas.commands().size(), 3u);
     EXPECT_EQ(canvas.commands()[1].texture, 7);
     EXPECT_EQ(canvas.commands()[1].indexCount, 6u);

@@ -231,15 +231,6 @@ TEST_F(RenderGl, ImGuiDrawsThroughItsBackendsInTheWindow)
     EXPECT_EQ(img.at(120, 100).b, 0);
 }
 
-TEST(RenderWindowIcon, IsARoundedTileWithACoin)
-{
-    Bitmap icon = makeWindowIcon(64);
-    EXPECT_EQ(icon.at(0, 0).a, 0) << "rounded corners";
-    Rgba8 middle = icon.at(32, 40);
-    EXPECT_GT(middle.r, middle.b + 60) << "gold in the middle";
-    EXPECT_EQ(icon.at(32, 2).a, 255);
-}
-
 TEST(RenderGles, ShadersAlsoBuildForGles3)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);

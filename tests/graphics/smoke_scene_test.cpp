@@ -1,5 +1,6 @@
 // The whole renderer in a real GL context (SDL's offscreen driver): the showcase room is drawn
 // and its picture checked where the floor, wall, character and interface are.
+#include "assets/game_sprites.h"
 #include "assets/showcase.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/gl/renderer.h"
@@ -53,7 +54,7 @@ TEST(RenderSmoke, ShowcaseRoomLooksAsDesigned)
     auto font = Font::load();
     ASSERT_TRUE(font);
     SpriteAtlas atlas;
-    addBuiltinSprites(atlas);
+    hr::assets::addGameSprites(atlas); // the showcase draws the game's coin
     Showcase show(*renderer, atlas);
     ASSERT_TRUE(atlas.find("icon/pistol")) << "weapon icons rendered into the atlas";
 

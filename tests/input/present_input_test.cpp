@@ -221,6 +221,7 @@ TEST(PresentRecorder, WritesTheSessionAsAScriptTheRunnerReadsBack)
 {
     std::ostringstream text;
     present::Recorder rec(text);
+    rec.program = "hitroom";
     rec.header(7, 1280, 720, "game", {{"coin", 120}, {"atkObj3", 1}, {"bad\"key", 1}});
     rec.input(raw(RawEvent::pointerDown, {300, 620}), 720);
     rec.step(0.016723456789);

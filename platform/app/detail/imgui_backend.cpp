@@ -8,13 +8,12 @@
 
 namespace hr::present {
 
-ImGuiBackend::ImGuiBackend(std::function<void()> openFrame) : openFrame_(std::move(openFrame))
+ImGuiBackend::ImGuiBackend(std::function<void()> openFrame, const std::optional<ButtonColors>& colors)
+    : openFrame_(std::move(openFrame))
 {
-    // The game's soft purple instead of ImGui's default blue.
-    if (!gfx::imAvailable())
+    if (!colors || !gfx::imAvailable())
         return;
-    gfx::setImButtonStyle({{0.49f, 0.42f, 0.94f, 0.92f}, {0.58f, 0.52f, 0.98f, 1.0f}, {0.38f, 0.31f, 0.82f, 1.0f},
-                           {1, 1, 1, 1}, 8});
+    gfx::setImButtonStyle({colors->normal, colors->hovered, colors->pressed, colors->text, colors->cornerRadius});
 }
 
 void ImGuiBackend::beginFrame()

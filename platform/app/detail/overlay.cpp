@@ -111,17 +111,21 @@ void Overlay::build(gfx::DrawList2D& out, int width, int height)
         out.text(r, t, {std::round(size * s), c, gfx::HAlign::centre, gfx::VAlign::middle});
     };
     if (l.card == Card::fullscreen || l.card == Card::rewarded) {
-        // The "advert": a bright panel with the game's own coin, as a stand-in for a network's ad.
+        // The "advert": a bright panel with the game's picture and line, as a stand-in for a
+        // network's ad.
         const Rect art{b.x + 24 * s, b.y + 24 * s, b.w - 48 * s, b.h - 120 * s};
         out.roundedRect(art, 20 * s, hexColor(0xffe7a8));
         out.roundedRect({art.x, art.y, art.w, art.h * 0.45f}, 20 * s, hexColor(0xffd36b));
-        const float coin = std::min(art.h * 0.5f, 150 * s);
-        out.sprite({art.x + art.w * 0.5f - coin * 0.5f, art.y + art.h * 0.42f, coin, coin}, gfx::sprites::coin);
-        text({art.x, art.y + art.h * 0.1f, art.w, art.h * 0.28f}, "Drop it. Hit it. Collect coins!", 34, ink);
+        const float picture = std::min(art.h * 0.5f, 150 * s);
+        out.sprite({art.x + art.w * 0.5f - picture * 0.5f, art.y + art.h * 0.42f, picture, picture},
+                   gfx::sprites::advert);
+        if (!words.adLine.empty())
+            text({art.x, art.y + art.h * 0.1f, art.w, art.h * 0.28f}, words.adLine, 34, ink);
         const std::string& offer = ads.rewardOffer();
         const std::string heading = l.card == Card::fullscreen ? "Advertisement"
-                                    : offer.empty()            ? "Free coins video"
-                                                               : "Watch to the end: +" + offer;
+                                    : !offer.empty()           ? "Watch to the end: +" + offer
+                                    : !words.rewardedHeading.empty() ? words.rewardedHeading
+                                                                     : "Rewarded video";
         text({b.x + 80 * s, b.top() - 84 * s, b.w - 160 * s, 64 * s}, heading, 30, accent);
         if (l.card == Card::rewarded) {
             // The countdown: a ring that empties with the seconds left in it.
@@ -141,13 +145,15 @@ void Overlay::build(gfx::DrawList2D& out, int width, int height)
         }
     } else {
         const bool rating = l.card == Card::rating;
-        text({b.x, b.top() - 96 * s, b.w, 70 * s}, rating ? "Enjoying hitroom?" : "Quit hitroom?", 40, ink);
+        const std::string& question = rating ? words.ratingQuestion : words.quitQuestion;
+        text({b.x, b.top() - 96 * s, b.w, 70 * s}, !question.empty() ? question : rating ? "Enjoying it?" : "Quit?", 40,
+             ink);
         if (rating) {
             const float st = 40 * s, gap = 8 * s, x0 = b.x + (b.w - 5 * st - 4 * gap) * 0.5f;
             for (int i = 0; i < 5; ++i)
                 out.sprite({x0 + i * (st + gap), b.top() - 150 * s, st, st}, gfx::sprites::star, hexColor(0xffc93c));
-        } else {
-            text({b.x, b.top() - 150 * s, b.w, 50 * s}, "Your coins are saved.", 26, hexColor(0x7a7290));
+        } else if (!words.quitNote.empty()) {
+            text({b.x, b.top() - 150 * s, b.w, 50 * s}, words.quitNote, 26, hexColor(0x7a7290));
         }
     }
 

@@ -8,6 +8,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/app/game_art.h"
 #include "platform/graphics/draw_list_2d.h"
 #include "platform/input/input_system.h"
 
@@ -19,6 +20,8 @@ public:
     double closeDelay = 2.0;
     // The clip a card's button plays as it is pressed (the game's own button sound); none: silent.
     std::string pressSound;
+    // What the cards say and show in the game's words.
+    CardWords words;
 
     // Something covers the game and takes the pointer.
     bool modal() const;

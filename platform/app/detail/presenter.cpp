@@ -42,11 +42,12 @@ Presenter::Presenter(World& world, gfx::Renderer& renderer, gfx::ImGuiLayer* img
       canvas_(atlas_, font_.get()),
       cards_(atlas_, font_.get())
 {
-    gfx::addBuiltinSprites(atlas_);
+    gfx::addBuiltinSprites(atlas_, art.adPicture);
     if (art.sprites)
         art.sprites(atlas_);
     icons_.rule = art.icons;
     overlay_.pressSound = art.pressSound;
+    overlay_.words = art.cards;
     renderer_.setSpriteAtlas(&atlas_);
     interface_.setSpriteMaker([this](const std::string& path) { return icons_.make(path); });
 }

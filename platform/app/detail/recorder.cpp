@@ -38,7 +38,7 @@ void Recorder::line(const std::string& l)
 void Recorder::header(std::uint64_t seed, int width, int height, const std::string& scene,
                       const std::vector<std::pair<std::string, int>>& store)
 {
-    line("# hitroom --seed " + std::to_string(seed) + " --size " + std::to_string(width) + "x" + std::to_string(height) +
+    line("# " + program + (program.empty() ? "" : " ") + "--seed " + std::to_string(seed) + " --size " + std::to_string(width) + "x" + std::to_string(height) +
          " --scene " + scene);
     // The store the session started from, so a replay from a fresh store starts the same.
     for (const auto& [key, value] : store)

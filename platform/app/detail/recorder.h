@@ -19,6 +19,8 @@ public:
     Recorder() = default;
     // Writes to a stream that outlives the recorder (tests).
     explicit Recorder(std::ostream& out) : out_(&out) {}
+    // The program the first line names as the command that replays the session.
+    std::string program;
     // False when the file cannot be written.
     bool open(const std::string& path);
     bool isOpen() const { return out_ != nullptr; }

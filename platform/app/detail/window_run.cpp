@@ -57,9 +57,11 @@ struct WindowClosed {};
 
 class Session {
 public:
-    Session(Engine& engine, const Options& options, bool scripted, const present::GameArt& art)
-        : engine_(engine), world_(engine.world()), options_(options), scripted_(scripted), art_(art)
+    Session(Engine& engine, const Options& options, bool scripted, const GameAssets& game)
+        : engine_(engine), world_(engine.world()), options_(options), scripted_(scripted), game_(game),
+          art_(game.art), say_(game.name.empty() ? std::string() : game.name + ": ")
     {
+        recorder_.program = game.name;
     }
 
     ~Session()
@@ -80,18 +82,20 @@ public:
     bool open()
     {
         gfx::WindowOptions wo;
-        wo.title = "hitroom";
+        wo.title = game_.name;
+        if (art_.windowIcon)
+            wo.icon = art_.windowIcon(64);
         wo.width = options_.width;
         wo.height = options_.height;
         wo.fullscreen = options_.fullscreen;
         wo.vsync = !scripted_; // a script runs as fast as drawing allows
         if (!window_.create(wo)) {
-            std::fprintf(stderr, "hitroom: cannot open a window: %s\n", SDL_GetError());
+            std::fprintf(stderr, "%scannot open a window: %s\n", say_.c_str(), SDL_GetError());
             return false;
         }
         renderer_ = gfx::Renderer::create();
         if (!renderer_) {
-            std::fprintf(stderr, "hitroom: this window cannot be drawn in (OpenGL 3.3 or GLES 3 needed)\n");
+            std::fprintf(stderr, "%sthis window cannot be drawn in (OpenGL 3.3 or GLES 3 needed)\n", say_.c_str());
             return false;
         }
         if (!imgui_.init(window_))
@@ -106,7 +110,8 @@ public:
         presenter_ = std::make_unique<present::Presenter>(world_, *renderer_, imgui_.context() ? &imgui_ : nullptr, art_);
         world_.addSystem(presenter_.get());
         if (imgui_.context()) {
-            backend_ = std::make_unique<present::ImGuiBackend>([p = presenter_.get()] { p->beginImmediate(); });
+            backend_ = std::make_unique<present::ImGuiBackend>([p = presenter_.get()] { p->beginImmediate(); },
+                                                               art_.buttons);
             imgui::setBackend(backend_.get());
         }
         device::setVibrationHandler([] { gfx::vibrate(); });
@@ -149,7 +154,7 @@ public:
             recoverFromFailedScene();
 
             if (first && reportFirst) {
-                std::fprintf(stderr, "hitroom: first frame drawn\n");
+                std::fprintf(stderr, "%sfirst frame drawn\n", say_.c_str());
                 std::fflush(stderr);
             }
             first = false;
@@ -401,7 +406,9 @@ private:
     World& world_;
     const Options& options_;
     bool scripted_;
+    const GameAssets& game_;
     const present::GameArt& art_;
+    const std::string say_; // what the program's lines on standard error begin with
     gfx::Window window_;
     std::unique_ptr<gfx::Renderer> renderer_;
     gfx::ImGuiLayer imgui_;
@@ -420,10 +427,10 @@ private:
 
 } // namespace
 
-int runWindow(Engine& engine, const Options& options, const std::vector<ScriptCommand>& commands, const present::GameArt& art)
+int runWindow(Engine& engine, const Options& options, const std::vector<ScriptCommand>& commands, const GameAssets& game)
 {
     const bool scripted = !options.script.empty();
-    Session session(engine, options, scripted, art);
+    Session session(engine, options, scripted, game);
     if (!session.open())
         return 4;
     if (!engine.loadScene(options.scene))

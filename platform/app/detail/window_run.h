@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "platform/app/engine.h"
-#include "platform/app/game_art.h"
 #include "platform/app/options.h"
 #include "platform/app/script.h"
+#include "platform/app/startup_assets.h"
 
 namespace hr {
-int runWindow(Engine& engine, const Options& options, const std::vector<ScriptCommand>& commands, const present::GameArt& art);
+int runWindow(Engine& engine, const Options& options, const std::vector<ScriptCommand>& commands, const GameAssets& game);
 } // namespace hr

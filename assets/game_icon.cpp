@@ -1,12 +1,15 @@
-#include "platform/graphics/gl/window.h"
+// The game's icon: a gold coin on a soft blue tile.
+#include "assets/game_icon.h"
+
 #include "platform/graphics/sprite_art.h"
 
-namespace hr::gfx {
+namespace hr::assets {
 
-Bitmap makeWindowIcon(int size)
+gfx::Bitmap paintGameIcon(int size)
 {
     using glm::vec2;
-    Bitmap img(size, size);
+    namespace art = gfx::art;
+    gfx::Bitmap img(size, size);
     float s = static_cast<float>(size);
     vec2 c{s * 0.5f, s * 0.5f};
     art::fill(img, hexColor(0x7ec8f2), [&](vec2 p) { return art::roundRect(p, c, {s * 0.47f, s * 0.47f}, s * 0.2f); });
@@ -16,4 +19,4 @@ Bitmap makeWindowIcon(int size)
     return img;
 }
 
-} // namespace hr::gfx
+} // namespace hr::assets
