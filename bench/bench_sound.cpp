@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "battle/gameManage.h"
+#include "boot/game_systems.h"
 #include "platform/ads/ads.h"
 #include "platform/app/engine.h"
 #include "platform/app/runner.h"
@@ -67,7 +68,7 @@ present::Levels battle(const std::set<std::string>& keep)
     setSoundBridge(&only);
     present::Levels l;
     {
-        Engine engine;
+        Engine engine{boot::gameEngineOptions()};
         auto r = std::make_unique<present::SoundRecorder>(service.mixer());
         present::SoundRecorder& recorder = *r;
         engine.addSystem(std::move(r));

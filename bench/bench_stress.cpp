@@ -23,6 +23,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "bench/bench_stats.h"
+#include "boot/game_systems.h"
 #include "platform/app/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -255,7 +256,7 @@ Result runEngine(int n, int frames, unsigned seed)
     Result r;
     shared = Shared{};
     shared.result = &r;
-    hr::Engine engine;
+    hr::Engine engine{boot::gameEngineOptions()};
     hr::World& w = engine.world();
     auto* physics = dynamic_cast<hr::PhysicsSystem*>(&hr::physicsBridge());
     double stepStart = 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/bench_stats.h"
+#include "boot/game_systems.h"
 #include "platform/app/engine.h"
 #include "platform/core/content.h"
 #include "platform/core/log.h"
@@ -79,7 +80,7 @@ int main(int argc, char** argv)
         if (level == hr::log::Level::error)
             std::fprintf(stderr, "error: %.*s\n", int(line.size()), line.data());
     });
-    hr::Engine engine;
+    hr::Engine engine{boot::gameEngineOptions()};
     hr::World& w = engine.world();
     auto* physics = dynamic_cast<hr::PhysicsSystem*>(&hr::physicsBridge());
     if (casingsApart && physics) {

@@ -35,7 +35,7 @@ void addEngineSystems(Engine& engine, const EngineOptions& options)
     // trigger notifications; lays new scenes' bodies into the simulation when they load.
     // Pure-logic tests run without it.
     if (options.physics)
-        engine.addSystem(std::make_unique<PhysicsSystem>());
+        engine.addSystem(std::make_unique<PhysicsSystem>(options.layersApart));
     // Input phase, after the devices: pointer pressed / released / clicked events and the
     // operations bound to them. Draw phase: the retained interface's layout. Lays out a scene
     // as soon as it loads.

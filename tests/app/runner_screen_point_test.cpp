@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "boot/game_systems.h"
 #include "platform/ads/ads.h"
 #include "platform/app/engine.h"
 #include "platform/app/runner.h"
@@ -62,7 +63,7 @@ TEST(RunnerScreenPoint, TappingWhereAnElementIsSaidToBePressesIt)
         content::clearTemplates();
         log::Capture cap;
         cap.mute();
-        EngineOptions o;
+        EngineOptions o = boot::gameEngineOptions();
         o.width = s.w;
         o.height = s.h;
         Engine engine(o);

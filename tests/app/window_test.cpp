@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "boot/game_systems.h"
 #include "platform/app/engine.h"
 #include "platform/app/script.h"
 #include "platform/device/screen.h"
@@ -109,7 +110,7 @@ TEST(PresentWindow, TheBattleIsDrawnWithFloorCharacterAndWeaponBarWhereTheyBelon
 
     // The same battle, one second in, headless.
     Prefs::resetMemory();
-    EngineOptions eo;
+    EngineOptions eo = boot::gameEngineOptions();
     eo.width = 1280;
     eo.height = 720;
     Engine engine(eo);

@@ -2,6 +2,7 @@
 // pay; a knife sticks; the tank comes, fires and goes.
 #include <gtest/gtest.h>
 
+#include "boot/game_systems.h"
 #include "platform/app/engine.h"
 #include "platform/core/content.h"
 #include "platform/core/log.h"
@@ -73,7 +74,7 @@ protected:
         return instantiate(*content::requireTemplate(weapon), at, glm::quat(1, 0, 0, 0));
     }
 
-    Engine engine;
+    Engine engine{boot::gameEngineOptions()};
     CoinLedger* coins = nullptr;
 };
 

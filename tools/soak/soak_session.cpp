@@ -777,11 +777,10 @@ Figures Session::run()
         StoreBackend backend(store);
         Prefs::setBackend(&backend);
         {
-            EngineOptions eo;
+            EngineOptions eo = boot::gameEngineOptions();
             eo.seed = opt_.seed;
             eo.width = opt_.width;
             eo.height = opt_.height;
-            eo.gameSystems = &boot::addGameSystems;
             // A session plays as a fresh process would: the class-wide auto-fire index is the
             // one piece of game state that outlives scenes.
             gameManage::autoFCurrent = 0;
