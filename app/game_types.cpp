@@ -470,9 +470,12 @@ void registerGameTypes(TypeRegistry& r)
     addType<SettingsPanel>(r, "SettingsPanel", [](auto& t) {
         HR_FIELD(t, soundLabel);
         HR_FIELD(t, soundCheck);
+        HR_FIELD(t, musicLabel);
+        HR_FIELD(t, musicCheck);
         HR_FIELD(t, vibrationLabel);
         HR_FIELD(t, vibrationCheck);
         HR_OP(t, ToggleSound);
+        HR_OP(t, ToggleMusic);
         HR_OP(t, ToggleVibration);
     });
     addType<ShowBriefly>(r, "ShowBriefly", [](auto& t) {
