@@ -44,6 +44,7 @@
 #include "weapons/muzzleAim.h"
 #include "weapons/particleColorChanger.h"
 #include "weapons/soundResources.h"
+#include "widgets/BackButton.h"
 #include "widgets/BackKey.h"
 #include "widgets/BallMask.h"
 #include "widgets/Celebration.h"
@@ -59,8 +60,10 @@
 #include "widgets/OwnedBadge.h"
 #include "widgets/PriceTag.h"
 #include "widgets/ResizePanel.h"
+#include "widgets/SceneLink.h"
 #include "widgets/SettingsPanel.h"
 #include "widgets/ShowBriefly.h"
+#include "widgets/StandIn.h"
 #include "widgets/TabMarker.h"
 #include "widgets/Validate.h"
 
@@ -354,6 +357,7 @@ void registerGameTypes(TypeRegistry& r)
         HR_OP(t, OnPreviousBgButtonClick);
         HR_OP(t, OnBuyBgButtonClick);
         HR_OP(t, OnSelectBackgroundButtonClick);
+        HR_OP(t, OnBackBgButtonClick);
     });
     addType<shownName>(r, "shownName", [](auto& t) {
         HR_FIELD(t, shop);
@@ -382,6 +386,7 @@ void registerGameTypes(TypeRegistry& r)
     });
 
     // ---- widgets: interface widgets shared by the screens
+    addType<BackButton>(r, "BackButton", [](auto&) {});
     addType<BackKey>(r, "BackKey", [](auto& t) {
         HR_FIELD(t, panels);
         HR_FIELD(t, onBack);
@@ -478,8 +483,16 @@ void registerGameTypes(TypeRegistry& r)
         HR_OP(t, ToggleMusic);
         HR_OP(t, ToggleVibration);
     });
+    addType<SceneLink>(r, "SceneLink", [](auto& t) {
+        HR_FIELD(t, scene);
+        HR_OP(t, Open);
+    });
     addType<ShowBriefly>(r, "ShowBriefly", [](auto& t) {
         HR_FIELD(t, showFor);
+    });
+    addType<StandIn>(r, "StandIn", [](auto& t) {
+        HR_FIELD(t, standsFor);
+        HR_FIELD(t, standIn);
     });
     addType<TabMarker>(r, "TabMarker", [](auto& t) {
         HR_FIELD(t, tabs);
