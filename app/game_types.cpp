@@ -57,14 +57,17 @@
 #include "widgets/GaugeFill.h"
 #include "widgets/KrennoDemoGUI.h"
 #include "widgets/LookAtCamera.h"
+#include "widgets/NameSign.h"
 #include "widgets/OwnedBadge.h"
 #include "widgets/PriceTag.h"
+#include "widgets/Puppet.h"
 #include "widgets/ResizePanel.h"
 #include "widgets/SceneLink.h"
 #include "widgets/SettingsPanel.h"
 #include "widgets/ShowBriefly.h"
 #include "widgets/StandIn.h"
 #include "widgets/TabMarker.h"
+#include "widgets/TallView.h"
 #include "widgets/Validate.h"
 
 using namespace hr;
@@ -454,6 +457,10 @@ void registerGameTypes(TypeRegistry& r)
         HR_FIELD(t, anim);
     });
     addType<LookAtCamera>(r, "LookAtCamera");
+    addType<NameSign>(r, "NameSign", [](auto& t) {
+        HR_FIELD(t, preview);
+        HR_FIELD(t, card);
+    });
     addType<OwnedBadge>(r, "OwnedBadge", [](auto& t) {
         HR_FIELD(t, label);
         HR_FIELD(t, ownedText);
@@ -465,6 +472,7 @@ void registerGameTypes(TypeRegistry& r)
         HR_FIELD(t, affordable);
         HR_FIELD(t, unaffordable);
     });
+    addType<Puppet>(r, "Puppet");
     addType<ResizePanel>(r, "ResizePanel", [](auto& t) {
         HR_FIELD(t, minSize);
         HR_FIELD(t, maxSize);
@@ -501,6 +509,10 @@ void registerGameTypes(TypeRegistry& r)
         HR_FIELD(t, activeTextColor);
         HR_FIELD(t, idleColor);
         HR_FIELD(t, idleTextColor);
+    });
+    addType<TallView>(r, "TallView", [](auto& t) {
+        HR_FIELD(t, tallPitch);
+        HR_FIELD(t, tallHorizontalFov);
     });
     addType<Validate>(r, "Validate", [](auto& t) {
         HR_FIELD(t, inputFields);

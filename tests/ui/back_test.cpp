@@ -9,6 +9,7 @@
 #include "battle/gameManage.h"
 #include "platform/ads/ads.h"
 #include "platform/app/engine.h"
+#include "platform/audio/sound_bridge.h"
 #include "platform/core/content.h"
 #include "platform/core/log.h"
 #include "platform/input/back.h"
@@ -359,5 +360,31 @@ TEST_F(ShippedBack, TheNoMoneyPanelHasNoEmptyLowerHalf)
             click(c.button); // OK closes it
         engine.frames(1);
         EXPECT_FALSE(shown("Canvas/noMoneyPanel"));
+    }
+}
+
+// The animation preview opens from the settings, and both its Back button and the back key
+// return to the selection (the menu music going on throughout).
+TEST_F(ShippedBack, ThePreviewOpensFromTheSettingsAndBackReturnsToTheSelection)
+{
+    for (const bool backKey : {false, true}) {
+        SCOPED_TRACE(backKey ? "back key" : "Back button");
+        ASSERT_TRUE(engine.loadScene("charSelect"));
+        engine.frames(2);
+        click("Canvas/btnSettings");
+        engine.frames(2);
+        ASSERT_TRUE(tapReaches("Canvas/settingsPanel/window/pages/options/btnPreview"));
+        click("Canvas/settingsPanel/window/pages/options/btnPreview");
+        engine.frames(2);
+        ASSERT_EQ(engine.world().sceneName(), "preview");
+        EXPECT_EQ(soundBridge().bed(Bed::music), "music/menu");
+        EXPECT_TRUE(tapReaches("Canvas/btnBack")) << "no way back shown";
+        if (backKey)
+            press(engine);
+        else
+            click("Canvas/btnBack");
+        engine.frames(2);
+        EXPECT_EQ(engine.world().sceneName(), "charSelect");
+        EXPECT_EQ(quit.asked, 0);
     }
 }
