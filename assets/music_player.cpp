@@ -123,7 +123,8 @@ public:
             const float out = slot;
             c.store = out * (1 - kDamp) + c.store * kDamp;
             slot = x + c.store * kFeedback;
-            c.i = (c.i + 1) % c.buf.size();
+            if (++c.i == c.buf.size())
+                c.i = 0;
             sum += out;
         }
         for (Pass& a : passes_) {
@@ -131,7 +132,8 @@ public:
             const float held = slot;
             const float out = held - sum;
             slot = sum + held * 0.5f;
-            a.i = (a.i + 1) % a.buf.size();
+            if (++a.i == a.buf.size())
+                a.i = 0;
             sum = out;
         }
         return sum;
@@ -211,11 +213,20 @@ public:
     }
 
 private:
+    // A value falling by a constant factor every sample: an exponential decay without exp().
+    struct Fall {
+        float value = 1, factor = 1;
+        float next() { return value *= factor; }
+    };
+    Fall fall(float seconds) const { return {1.0f, std::exp(-1.0f / (seconds * rate_))}; }
+
     struct Voice {
         bool on = false;
         Part part = Part::keys;
         float hz = 0, velocity = 0;
-        long long age = 0, gate = 0;
+        long long age = 0, gate = 0, attack = 0;
+        float sustain = 0, level = 0, room = 0;
+        Fall decay, release, f1, f2, f3; // the envelope's fall and release, and each sound's own
         double phase = 0, phase2 = 0;
         Pole lp, lp2;
         Band band;
@@ -235,7 +246,7 @@ private:
 
     void start(const music::Note& n)
     {
-        // A free voice, else the quietest old one gives way.
+        // A free voice, else the oldest gives way.
         Voice* v = nullptr;
         for (Voice& c : voices_)
             if (!c.on) {
@@ -245,38 +256,59 @@ private:
         if (!v)
             v = &*std::max_element(voices_.begin(), voices_.end(), [](const Voice& a, const Voice& b) { return a.age < b.age; });
         *v = Voice{};
+        const Voicing e = voicingOf(n.part, battle_);
         v->on = true;
         v->part = n.part;
         v->hz = midiHz(n.pitch);
         v->velocity = n.velocity;
         v->gate = std::llround(n.beats * perBeat_);
+        v->attack = std::max(1LL, std::llround(e.attack * rate_));
+        v->sustain = e.sustain;
+        v->level = e.level * (isDrum(n.part) ? n.velocity : 0.35f + 0.65f * n.velocity);
+        v->room = e.room;
+        if (e.decay > 0)
+            v->decay = fall(e.decay);
+        if (e.release > 0)
+            v->release = fall(e.release);
         v->noise = Noise(static_cast<std::uint32_t>(now_ * 2654435761LL + 17));
+        switch (n.part) {
+        case Part::keys: v->f1 = fall(0.22f); break;
+        case Part::mallet: v->f1 = fall(0.55f), v->f2 = fall(0.045f), v->f3 = fall(0.012f); break;
+        case Part::bells: v->f1 = fall(0.9f), v->f2 = fall(0.3f), v->f3 = fall(0.12f); break;
+        case Part::pluck: v->f1 = fall(0.05f); break;
+        case Part::kick: v->f1 = fall(0.028f), v->f2 = fall(battle_ ? 0.17f : 0.14f), v->f3 = fall(0.0015f); break;
+        case Part::snare: v->f1 = fall(0.045f), v->f2 = fall(0.075f); break;
+        case Part::rim: v->f1 = fall(0.018f), v->f2 = fall(0.014f); break;
+        case Part::hat: v->f1 = fall(0.026f); break;
+        case Part::openHat: v->f1 = fall(0.16f); break;
+        case Part::shaker: v->f1 = fall(0.045f); break;
+        default: break;
+        }
         if (n.part == Part::kick)
-            pumpAge_ = 0;
+            pump_ = fall(0.09f);
     }
 
-    float envelope(const Voicing& e, const Voice& v) const
+    // The held notes' envelope: up over the attack, down towards the sustain, away after the gate.
+    float envelope(Voice& v)
     {
-        const float t = static_cast<float>(v.age) / rate_;
-        float a;
-        if (t < e.attack)
-            a = t / e.attack;
-        else
-            a = e.sustain + (1 - e.sustain) * std::exp(-(t - e.attack) / e.decay);
+        float a = v.age < v.attack ? static_cast<float>(v.age) / static_cast<float>(v.attack)
+                                   : v.sustain + (1 - v.sustain) * v.decay.next();
         if (v.age > v.gate)
-            a *= std::exp(-static_cast<float>(v.age - v.gate) / rate_ / e.release);
+            a *= v.release.next();
         return a;
     }
+    // After the gate, a struck sound is let go as a held one is.
+    float letGo(Voice& v) { return v.age > v.gate ? v.release.next() : 1.0f; }
 
-    // One sample of one voice, before its level; false when it has faded out.
-    float play(Voice& v, const Voicing& e, bool& done)
+    // One sample of one voice, before its level; `done` once it has faded out.
+    float play(Voice& v, bool& done)
     {
         const float t = static_cast<float>(v.age) / rate_;
         const double step = v.hz / rate_;
         float s = 0;
         switch (v.part) {
         case Part::pad: {
-            const float a = envelope(e, v);
+            const float a = envelope(v);
             v.phase += step * 1.004;
             v.phase2 += step * 0.996;
             const float raw = softSaw().at(v.phase) + softSaw().at(v.phase2);
@@ -287,9 +319,9 @@ private:
         case Part::keys: {
             // Two sines, one bending the other: the bend fades, so the note starts bright and
             // settles into a round tone, like an electric piano's tine.
-            const float a = envelope(e, v);
+            const float a = envelope(v);
             v.phase += step;
-            const float index = (1.2f * std::exp(-t / 0.22f) + 0.3f) * (0.6f + 0.5f * v.velocity);
+            const float index = (1.2f * v.f1.next() + 0.3f) * (0.6f + 0.5f * v.velocity);
             const float mod = sine().at(v.phase) * index;
             s = sine().at(v.phase + mod / 6.2831853f) * a;
             done = v.age > v.gate && a < 1e-4f;
@@ -298,26 +330,23 @@ private:
         case Part::mallet: {
             // A wooden bar: the fundamental rings, its higher modes die at once.
             v.phase += step;
-            const float ring = std::exp(-t / 0.55f);
-            s = (sine().at(v.phase) * ring + 0.32f * sine().at(v.phase * 3.93) * std::exp(-t / 0.045f) +
-                 0.08f * sine().at(v.phase * 9.2) * std::exp(-t / 0.012f)) *
-                std::min(1.0f, t / 0.0015f);
-            if (v.age > v.gate)
-                s *= std::exp(-static_cast<float>(v.age - v.gate) / rate_ / e.release);
-            done = t > 4 || (v.age > v.gate && t > 0.05f && std::abs(ring) < 1e-3f);
+            const float ring = v.f1.next();
+            s = (sine().at(v.phase) * ring + 0.32f * sine().at(v.phase * 3.93) * v.f2.next() +
+                 0.08f * sine().at(v.phase * 9.2) * v.f3.next()) *
+                std::min(1.0f, t / 0.0015f) * letGo(v);
+            done = t > 4 || ring < 1e-3f || (v.age > v.gate && v.release.value < 1e-3f);
             break;
         }
         case Part::bells: {
             v.phase += step;
-            const float ring = std::exp(-t / 0.9f);
-            s = (sine().at(v.phase) * ring + 0.25f * sine().at(v.phase * 2.76) * std::exp(-t / 0.3f) +
-                 0.08f * sine().at(v.phase * 5.4) * std::exp(-t / 0.12f)) *
+            s = (sine().at(v.phase) * v.f1.next() + 0.25f * sine().at(v.phase * 2.76) * v.f2.next() +
+                 0.08f * sine().at(v.phase * 5.4) * v.f3.next()) *
                 std::min(1.0f, t / 0.002f);
             done = t > 4.5f;
             break;
         }
         case Part::lead: {
-            const float a = envelope(e, v);
+            const float a = envelope(v);
             // A slow vibrato that comes in as the note is held.
             const float vib = 1.0f + 0.006f * std::min(1.0f, t / 0.35f) * sine().at(t * 5.2);
             v.phase += step * vib;
@@ -326,53 +355,51 @@ private:
             break;
         }
         case Part::pluck: {
-            const float a = envelope(e, v);
+            const float a = envelope(v);
             v.phase += step;
-            const float cutoff = 450 + 2600 * std::exp(-t / 0.05f) * v.velocity;
+            const float cutoff = 450 + 2600 * v.f1.next() * v.velocity;
             s = v.lp2.run(v.lp.run(softSaw().at(v.phase), movingPole(cutoff, rate_)), movingPole(cutoff * 1.5f, rate_)) * a;
-            done = a < 1e-4f && t > e.attack;
+            done = a < 1e-4f && v.age > v.attack;
             break;
         }
         case Part::bass: {
-            const float a = envelope(e, v);
+            const float a = envelope(v);
             v.phase += step;
             s = v.lp.run(bassWave().at(v.phase), bassCut_) * a;
             done = v.age > v.gate && a < 1e-4f;
             break;
         }
         case Part::kick: {
-            const float hz = 46 + 100 * std::exp(-t / 0.028f);
+            const float hz = 46 + 100 * v.f1.next();
             v.phase += hz / rate_;
-            s = sine().at(v.phase) * std::exp(-t / (battle_ ? 0.17f : 0.14f)) + v.noise.next() * std::exp(-t / 0.0015f) * 0.25f;
+            s = sine().at(v.phase) * v.f2.next() + v.noise.next() * v.f3.next() * 0.25f;
             done = t > 0.9f;
             break;
         }
         case Part::snare: {
             v.phase += 185.0 / rate_;
-            const float body = sine().at(v.phase) * std::exp(-t / 0.045f) * 0.55f;
-            const float rattle = v.band.run(v.noise.next(), snareBand_, 0.8f) * std::exp(-t / 0.075f);
+            const float body = sine().at(v.phase) * v.f1.next() * 0.55f;
+            const float rattle = v.band.run(v.noise.next(), snareBand_, 0.8f) * v.f2.next();
             s = body + rattle;
             done = t > 0.5f;
             break;
         }
         case Part::rim: {
             v.phase += 830.0 / rate_;
-            s = sine().at(v.phase) * std::exp(-t / 0.018f) * 0.5f +
-                v.band.run(v.noise.next(), rimBand_, 3.0f) * std::exp(-t / 0.014f) * 1.4f;
+            s = sine().at(v.phase) * v.f1.next() * 0.5f + v.band.run(v.noise.next(), rimBand_, 3.0f) * v.f2.next() * 1.4f;
             done = t > 0.2f;
             break;
         }
         case Part::hat:
         case Part::openHat: {
             const float n = v.noise.next();
-            const float high = n - v.lp.run(n, hatCut_);
-            s = high * std::exp(-t / (v.part == Part::hat ? 0.026f : 0.16f));
+            s = (n - v.lp.run(n, hatCut_)) * v.f1.next();
             done = t > (v.part == Part::hat ? 0.2f : 0.9f);
             break;
         }
         case Part::shaker: {
             const float n = v.band.run(v.noise.next(), shakerBand_, 1.6f);
-            s = n * std::min(1.0f, t / 0.01f) * std::exp(-std::max(0.0f, t - 0.01f) / 0.045f);
+            s = n * (t < 0.01f ? t / 0.01f : v.f1.next());
             done = t > 0.3f;
             break;
         }
@@ -384,19 +411,17 @@ private:
     float sample()
     {
         float dry = 0, wet = 0;
-        const float pumpT = static_cast<float>(pumpAge_++) / rate_;
         // In the battle the held chords lean back on every kick, which makes the beat breathe.
-        const float pump = battle_ ? 1.0f - 0.28f * std::exp(-pumpT / 0.09f) : 1.0f;
+        const float pump = battle_ ? 1.0f - 0.28f * pump_.next() : 1.0f;
         for (Voice& v : voices_) {
             if (!v.on)
                 continue;
-            const Voicing e = voicingOf(v.part, battle_);
             bool done = false;
-            float s = play(v, e, done) * e.level * (isDrum(v.part) ? v.velocity : 0.35f + 0.65f * v.velocity);
+            float s = play(v, done) * v.level;
             if (!isDrum(v.part) && v.part != Part::bass && v.part != Part::mallet)
                 s *= pump;
             dry += s;
-            wet += s * e.room;
+            wet += s * v.room;
             if (done)
                 v.on = false;
         }
@@ -415,7 +440,7 @@ private:
     long long passStart_ = 0, passEnd_ = 0, now_ = 0;
     std::size_t next_ = 0;
     std::vector<Voice> voices_;
-    long long pumpAge_ = 1000000;
+    Fall pump_{0.0f, 1.0f};
     Pole hiCutPole_;
     float hiCut_ = 1, padCut_ = 1, leadCut_ = 1, leadCut2_ = 1, bassCut_ = 1, hatCut_ = 1;
     float snareBand_ = 0, rimBand_ = 0, shakerBand_ = 0;
