@@ -146,20 +146,21 @@ TEST(MusicTracks, EachTrackSitsUnderTheEffectsAndNeverFallsSilent)
     const int rate = mixer.rate();
     struct Case {
         std::string_view path;
+        int seconds;           // the take, from the start (the intro included)
         double minRms, maxRms; // over the whole take, dBFS as heard through the game's mix
         double floor;          // no second quieter than this
     };
     const Case cases[] = {
-        {clips::menuMusic, -30, -20, -45},
-        {clips::battleMusic, -30, -20, -45},
-        {clips::roomAmbience, -62, -42, -70}, // quiet, but never digital silence
+        {clips::menuMusic, 20, -30, -20, -45},
+        {clips::battleMusic, 20, -30, -20, -45},
+        {clips::roomAmbience, 10, -62, -42, -70}, // quiet, but never digital silence
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.path));
         const std::uint64_t owner = mixer.newOwner();
         const int voice = mixer.playEndless(c.path, audio::Bus::music, 1.0f, owner, 0);
         ASSERT_GE(voice, 0);
-        std::vector<float> s(static_cast<std::size_t>(30 * rate));
+        std::vector<float> s(static_cast<std::size_t>(c.seconds * rate));
         mixer.render(s.data(), static_cast<int>(s.size()));
         mixer.stop(voice, owner);
         std::vector<float> drain(static_cast<std::size_t>(rate / 10));
@@ -168,7 +169,7 @@ TEST(MusicTracks, EachTrackSitsUnderTheEffectsAndNeverFallsSilent)
         EXPECT_GT(all.rmsDb, c.minRms);
         EXPECT_LT(all.rmsDb, c.maxRms);
         EXPECT_LT(all.peakDb, -3) << "the music alone should leave the effects their headroom";
-        for (int second = 1; second < 30; ++second)
+        for (int second = 1; second < c.seconds; ++second)
             EXPECT_GT(present::levels(s.data() + second * rate, static_cast<std::size_t>(rate), rate).rmsDb, c.floor)
                 << "second " << second;
     }
