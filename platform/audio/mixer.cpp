@@ -196,6 +196,10 @@ void Mixer::renderVoice(Voice& v, float* out, int frames)
         const int count = frames - i;
         if (count <= 0)
             return;
+        // Unheard (sound off, or its bus switched off and faded), a stream holds its place and
+        // costs nothing: switched on again, it goes on from there.
+        if (muted_ || (busMuted_[v.bus] && busGain_[v.bus] <= 0.0f))
+            return;
         if (streamOut_.size() < static_cast<std::size_t>(count))
             streamOut_.resize(static_cast<std::size_t>(count));
         v.stream->render(streamOut_.data(), count);

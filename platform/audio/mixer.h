@@ -89,8 +89,9 @@ public:
     // The player's sound setting: muted mixes silence but keeps everything running.
     void setMuted(bool muted);
     bool muted() const { return muted_; }
-    // One bus alone (the music setting): its voices go on, unheard; the switch glides over a
-    // few milliseconds so it never clicks.
+    // One bus alone (the music setting): the switch glides over a few milliseconds so it never
+    // clicks; a stream on a silent bus (or with all sound off) holds its place, unheard and
+    // unmade, and goes on from there when switched on again.
     void setBusMuted(Bus bus, bool muted);
     bool busMuted(Bus bus) const { return busMuted_[static_cast<int>(bus)].load(); }
     // For focus loss: everything holds where it is and continues on resume.

@@ -49,7 +49,7 @@ public:
     virtual void setBed(Bed bed, const std::string& path, double /*fade*/) { beds_[static_cast<int>(bed)] = path; }
     // What the bed was last asked to play.
     const std::string& bed(Bed bed) const { return beds_[static_cast<int>(bed)]; }
-    // The music setting: the music bed unheard (it goes on, so switching back continues it).
+    // The music setting: the music bed unheard (it holds its place, so switching back goes on).
     virtual void setMusicMuted(bool /*muted*/) {}
     std::set<std::string> known; // resource paths of the game's clips
 

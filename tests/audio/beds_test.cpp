@@ -114,7 +114,7 @@ TEST_F(Beds, RapidFireNeverTakesTheBedsVoices)
     EXPECT_EQ(alive, 1) << "the track still plays, so naming it again changes nothing";
 }
 
-TEST_F(Beds, TheMusicSwitchSilencesTheMusicAloneAndItGoesOnUnheard)
+TEST_F(Beds, TheMusicSwitchSilencesTheMusicAloneAndItHoldsItsPlace)
 {
     started = 0;
     bridge.setBed(Bed::music, "music/a", 0);
@@ -127,9 +127,10 @@ TEST_F(Beds, TheMusicSwitchSilencesTheMusicAloneAndItGoesOnUnheard)
     bridge.setBed(Bed::ambience, "", 0);
     const long long made = track->made;
     render(0.5);
-    EXPECT_GT(track->made, made) << "the track goes on unheard";
+    EXPECT_EQ(track->made, made) << "unheard, the track is not made (it holds its place)";
     bridge.setMusicMuted(false);
     EXPECT_GT(rmsDb(render(0.5), 0.05, 0.5), -20) << "switched on again, the music is heard";
+    EXPECT_GT(track->made, made) << "it goes on from where it stood";
     EXPECT_EQ(started, 2) << "switching never starts the track again (the other start was the ambience)";
 }
 

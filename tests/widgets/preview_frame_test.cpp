@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -121,18 +122,28 @@ private:
         collector_.collectTree(shown, shown.localToWorld(), list_);
         points_.clear();
         for (const gfx::DrawItem& item : list_.items)
-            for (const gfx::Vertex& v : meshes_[static_cast<std::size_t>(item.mesh) - 1].vertices)
-                points_.push_back(glm::vec3(item.world * glm::vec4(v.position, 1.0f)));
+            for (const glm::vec3& v : corners(item.mesh))
+                points_.push_back(glm::vec3(item.world * glm::vec4(v, 1.0f)));
         for (const glm::vec3& p : points_)
             lowest = std::min(lowest, p.y);
         for (std::size_t k = 0; k < framings_.size(); ++k) {
             const Framing& f = framings_[k];
             Extremes& e = out[k];
+            screen_.clear();
+            glm::vec2 lo(1e9f), hi(-1e9f);
             for (const glm::vec3& p : points_) {
                 const glm::vec4 c = f.viewProjection * glm::vec4(p, 1.0f);
                 const glm::vec2 s((c.x / c.w * 0.5f + 0.5f) * f.w, (c.y / c.w * 0.5f + 0.5f) * f.h);
-                e.outside = std::max({e.outside, -s.x, s.x - f.w, -s.y, s.y - f.h});
-                for (const auto& [name, r] : f.buttons) {
+                screen_.push_back(s);
+                lo = glm::min(lo, s);
+                hi = glm::max(hi, s);
+            }
+            e.outside = std::max({e.outside, -lo.x, hi.x - f.w, -lo.y, hi.y - f.h});
+            // Point by point only under the buttons the character's outline reaches.
+            for (const auto& [name, r] : f.buttons) {
+                if (hi.x < r.min.x || lo.x > r.max().x || hi.y < r.min.y || lo.y > r.max().y)
+                    continue;
+                for (const glm::vec2& s : screen_) {
                     const float into = std::min({s.x - r.min.x, r.max().x - s.x, s.y - r.min.y, r.max().y - s.y});
                     if (into > e.underButtons) {
                         e.underButtons = into;
@@ -143,8 +154,22 @@ private:
         }
     }
 
+    // A mesh's points, each once (the faces of a box or a sphere share their corners).
+    const std::vector<glm::vec3>& corners(gfx::MeshId mesh)
+    {
+        std::vector<glm::vec3>& c = corners_[mesh];
+        if (c.empty()) {
+            for (const gfx::Vertex& v : meshes_[static_cast<std::size_t>(mesh) - 1].vertices)
+                if (std::none_of(c.begin(), c.end(), [&](const glm::vec3& q) { return glm::length(q - v.position) < 1e-5f; }))
+                    c.push_back(v.position);
+        }
+        return c;
+    }
+
     log::Capture quiet_;
     std::vector<gfx::MeshData> meshes_;
+    std::map<gfx::MeshId, std::vector<glm::vec3>> corners_;
+    std::vector<glm::vec2> screen_;
     present::SceneCollector collector_;
     gfx::DrawList list_;
     std::vector<glm::vec3> points_;
