@@ -141,6 +141,7 @@ TEST(MusicTracks, EachTrackSitsUnderTheEffectsAndNeverFallsSilent)
     audio::Mixer mixer;
     audio::MixerOptions o;
     o.offline = true;
+    o.frequency = 22050; // a device may run at any rate; this one halves the test's work
     mixer.open(o);
     mixer.addClips(assets::gameClips());
     const int rate = mixer.rate();
