@@ -9,6 +9,7 @@
 #include "platform/ads/ads.h"
 #include "platform/anim/animation_system.h"
 #include "platform/app/engine.h"
+#include "platform/audio/scene_sound.h"
 #include "platform/graphics/particle_system.h"
 #include "platform/input/input_system.h"
 #include "platform/physics/physics_system.h"
@@ -48,6 +49,8 @@ void addEngineSystems(Engine& engine, const EngineOptions& options)
     engine.addSystem(std::make_unique<AnimationSystem>());
     // Animation phase, after the animators: steps the particle systems.
     engine.addSystem(std::make_unique<ParticleStepSystem>());
+    // Once a scene has loaded: the music and ambience its settings name.
+    engine.addSystem(std::make_unique<audio::SceneSound>());
     // The game's own systems, which it hands over at start-up (the stored settings applied
     // once a scene has loaded).
     if (options.gameSystems)

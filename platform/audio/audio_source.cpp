@@ -78,9 +78,11 @@ namespace audio {
 namespace {
 struct Muted {
     bool on = false;
+    bool music = false;
 };
 bool& mutedFlag() { return engineState<Muted>().on; }
 RewardNotice& rewardNotice() { return engineState<RewardNotice>(); }
+bool& musicMutedFlag() { return engineState<Muted>().music; }
 } // namespace
 void setRewardNotice(RewardNotice notice) { rewardNotice() = std::move(notice); }
 bool listenForReward(const void* listener, std::function<void()> heard)
@@ -103,6 +105,12 @@ void setMuted(bool m)
     soundBridge().setMuted(m);
 }
 bool muted() { return mutedFlag(); }
+void setMusicMuted(bool m)
+{
+    musicMutedFlag() = m;
+    soundBridge().setMusicMuted(m);
+}
+bool musicMuted() { return musicMutedFlag(); }
 } // namespace audio
 
 } // namespace hr

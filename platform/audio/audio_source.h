@@ -60,6 +60,9 @@ bool clipExists(const std::string& path);
 // plays), so the game runs the same with sound off.
 void setMuted(bool muted);
 bool muted();
+// The player's music setting: the music bed alone, silent or heard; effects are unaffected.
+void setMusicMuted(bool muted);
+bool musicMuted();
 
 // How sources that play on a reward hear of one: whoever makes the engine hands over a notice
 // of a rewarded ad watched to the end (the app, the advertising service's). Without one, no
