@@ -2,6 +2,10 @@
 
 #include "platform/core/log.h"
 
+#ifdef __EMSCRIPTEN__
+#include "platform/store/web_store.h"
+#endif
+
 #include <SDL.h>
 #include <sqlite3.h>
 
@@ -88,10 +92,12 @@ bool exists(const std::string& path)
 // Renames without ever replacing an existing file. Returns 0 or an errno value.
 int moveNoReplace(const std::string& from, const std::string& to)
 {
+#ifndef __EMSCRIPTEN__ // no renameat2 there: the link below refuses to replace as well
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return 0;
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
         return errno;
+#endif
     // The file system cannot rename atomically without replacing: a hard link also refuses to
     // replace, and where there are no hard links check first.
     if (::link(from.c_str(), to.c_str()) == 0)
@@ -554,6 +560,11 @@ bool PrefStore::readWithoutWriting(Values& loaded, std::string& why)
 bool PrefStore::lock()
 {
     unlock();
+#ifdef __EMSCRIPTEN__
+    // In a browser each tab has its own copy of the file: the page's lock says who owns it.
+    if (web::storeOwnedElsewhere())
+        return false;
+#endif
     // O_NONBLOCK: a FIFO put where the store was must not hang the start.
     int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd < 0)
@@ -791,6 +802,9 @@ void PrefStore::persist()
         return;
     }
     unsaved_.clear();
+#ifdef __EMSCRIPTEN__
+    web::storeWritten();
+#endif
     if (troubleReported_) {
         log::info("progress store " + path_ + " is saving again");
         troubleReported_ = false;

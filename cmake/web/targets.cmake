@@ -1,0 +1,95 @@
+# The web version's programs, from the same objects as the desktop's:
+#   site/    the page: hitroom.js, .wasm, .data (content and the font), the page, manifest, icons,
+#            service worker
+#   runner/  hitroom.js, the headless runner for node (the native runner's options and answers)
+# and the tests that need neither a GL context nor a child process, run under node by ctest.
+set(HITROOM_WEB_SOURCE ${CMAKE_SOURCE_DIR}/packaging/web)
+set(HITROOM_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
+set(HITROOM_NODE_LINK -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=node
+  "SHELL:--pre-js ${HITROOM_WEB_SOURCE}/node_pre.js")
+
+# The engine's browser side: the page's frame, visibility and messages, and the store's copy
+# to IndexedDB and lock between tabs.
+target_sources(hitroom_engine PRIVATE platform/app/web_page.cpp platform/app/web_page.h
+  platform/store/web_store.cpp platform/store/web_store.h)
+
+# ---- the node runner: the hitroom target itself, put in runner/ with its content ----
+set_target_properties(hitroom PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/runner)
+target_link_options(hitroom PRIVATE ${HITROOM_NODE_LINK})
+set_property(TARGET hitroom APPEND PROPERTY LINK_DEPENDS ${HITROOM_WEB_SOURCE}/node_pre.js)
+add_custom_command(TARGET hitroom POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/runner/content
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/content ${CMAKE_BINARY_DIR}/runner/content)
+
+# ---- the page ----
+set(site ${CMAKE_BINARY_DIR}/site)
+add_executable(hitroom_page app/main.cpp)
+target_include_directories(hitroom_page PRIVATE ${CMAKE_BINARY_DIR}/include/game)
+target_link_libraries(hitroom_page PRIVATE hitroom_game hitroom_engine)
+target_compile_options(hitroom_page PRIVATE ${HITROOM_WARNINGS})
+# The window's loop yields to the browser once a frame; only the functions on the way from
+# main to that yield are rewritten for it (the rest of the program runs as compiled).
+set(HITROOM_ASYNC_PATH "main,hr::runApp*,hr::runWindow*,hr::web::nextFrame*")
+target_link_options(hitroom_page PRIVATE -sENVIRONMENT=web -sEXIT_RUNTIME=0 -lidbfs.js
+  -sASYNCIFY=1 "-sASYNCIFY_ONLY=[${HITROOM_ASYNC_PATH}]" -sASYNCIFY_STACK_SIZE=65536
+  # SDL's audio needs these JS helpers kept (a file: a "$" does not survive the build tool)
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${HITROOM_WEB_SOURCE}/library_funcs.json
+  "-sEXPORTED_RUNTIME_METHODS=['FS','callMain']"
+  "SHELL:--pre-js ${HITROOM_WEB_SOURCE}/page_pre.js"
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
+  "SHELL:--preload-file ${HITROOM_FONT}@${HITROOM_FONT}")
+set_target_properties(hitroom_page PROPERTIES OUTPUT_NAME hitroom RUNTIME_OUTPUT_DIRECTORY ${site}
+  LINK_DEPENDS "${HITROOM_WEB_SOURCE}/page_pre.js")
+
+# The icons, drawn by the game's own code (the window's icon), at the sizes a home screen asks.
+add_executable(hitroom_icons packaging/export_icons.cpp)
+target_link_libraries(hitroom_icons PRIVATE hitroom_engine)
+target_link_options(hitroom_icons PRIVATE ${HITROOM_NODE_LINK})
+set(HITROOM_WEB_ICON_SIZES 192 512)
+set(web_icons)
+foreach(size ${HITROOM_WEB_ICON_SIZES})
+  list(APPEND web_icons ${site}/icons/${size}x${size}/apps/hitroom.png)
+endforeach()
+add_custom_command(OUTPUT ${web_icons}
+  COMMAND node $<TARGET_FILE:hitroom_icons> ${site}/icons ${HITROOM_WEB_ICON_SIZES}
+  DEPENDS hitroom_icons VERBATIM)
+
+# The page, manifest and service worker; the worker's cache is named for the build's files, so
+# a new build replaces what a phone keeps offline.
+add_custom_command(OUTPUT ${site}/index.html ${site}/manifest.webmanifest ${site}/sw.js
+  COMMAND ${CMAKE_COMMAND} -DSOURCE=${HITROOM_WEB_SOURCE} -DSITE=${site} -DVERSION=${PROJECT_VERSION}
+          -DICON_SIZES=${HITROOM_WEB_ICON_SIZES} -P ${CMAKE_SOURCE_DIR}/cmake/web/site.cmake
+  DEPENDS hitroom_page ${web_icons} ${HITROOM_WEB_SOURCE}/index.html ${HITROOM_WEB_SOURCE}/sw.js
+          ${HITROOM_WEB_SOURCE}/manifest.webmanifest ${CMAKE_SOURCE_DIR}/cmake/web/site.cmake
+  VERBATIM)
+add_custom_target(hitroom_site ALL DEPENDS ${site}/index.html ${site}/sw.js ${web_icons})
+
+# ---- the stress benchmark under node, beside the native one ----
+add_executable(bench_weapons bench/bench_weapons.cpp)
+target_include_directories(bench_weapons PRIVATE ${CMAKE_BINARY_DIR}/include/game ${CMAKE_BINARY_DIR}/include/bench)
+target_link_libraries(bench_weapons PRIVATE hitroom_game hitroom_engine)
+target_link_options(bench_weapons PRIVATE ${HITROOM_NODE_LINK})
+
+# ---- the tests under node ----
+# Left out: tests that need a GL context (the renderer, windows, screenshots) and tests that run
+# the game or a store as a child process (fork and exec do not exist in WebAssembly).
+if(HITROOM_TESTS)
+  set(HITROOM_WEB_LEFT_OUT
+    # a GL context
+    tests/graphics/gl_test.cpp tests/graphics/smoke_scene_test.cpp tests/graphics/scene_collector_test.cpp
+    tests/app/window_test.cpp tests/app/window_parity_test.cpp tests/battle/feedback_test.cpp
+    # child processes: the game's executable, or a forked store
+    tests/app/back_cli_test.cpp tests/app/runner_bad_input_test.cpp tests/app/runner_cli_test.cpp
+    tests/game/coin_limit_test.cpp tests/game/content_faults_test.cpp tests/game/content_place_test.cpp
+    tests/game/crash_progress_test.cpp tests/game/damaged_store_test.cpp tests/game/flow_test.cpp
+    tests/game/soak_test.cpp tests/game/store_places_test.cpp tests/store/prefs_crash_test.cpp)
+  foreach(t hitroom_engine_tests hitroom_tests)
+    get_target_property(srcs ${t} SOURCES)
+    list(REMOVE_ITEM srcs ${HITROOM_WEB_LEFT_OUT})
+    set_property(TARGET ${t} PROPERTY SOURCES ${srcs})
+    target_link_options(${t} PRIVATE ${HITROOM_NODE_LINK})
+  endforeach()
+endif()
+
+# The soak driver runs natively only (tools/soak.sh).
+set_target_properties(hitroom_soak PROPERTIES EXCLUDE_FROM_ALL TRUE)
