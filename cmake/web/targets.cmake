@@ -17,9 +17,14 @@ target_sources(hitroom_engine PRIVATE platform/app/web_page.cpp platform/app/web
 set_target_properties(hitroom PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/runner)
 target_link_options(hitroom PRIVATE ${HITROOM_NODE_LINK})
 set_property(TARGET hitroom APPEND PROPERTY LINK_DEPENDS ${HITROOM_WEB_SOURCE}/node_pre.js)
+# content/ beside it, and beside the tests and the benchmark, as in the native build trees.
 add_custom_command(TARGET hitroom POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/runner/content
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/content ${CMAKE_BINARY_DIR}/runner/content)
+  COMMAND ${CMAKE_COMMAND} -E create_symlink ${CMAKE_SOURCE_DIR}/content ${CMAKE_BINARY_DIR}/runner/content
+  VERBATIM)
+if(NOT EXISTS ${CMAKE_BINARY_DIR}/content)
+  file(CREATE_LINK ${CMAKE_SOURCE_DIR}/content ${CMAKE_BINARY_DIR}/content SYMBOLIC)
+endif()
 
 # ---- the page ----
 set(site ${CMAKE_BINARY_DIR}/site)
@@ -83,6 +88,24 @@ if(HITROOM_TESTS)
     tests/game/coin_limit_test.cpp tests/game/content_faults_test.cpp tests/game/content_place_test.cpp
     tests/game/crash_progress_test.cpp tests/game/damaged_store_test.cpp tests/game/flow_test.cpp
     tests/game/soak_test.cpp tests/game/store_places_test.cpp tests/store/prefs_crash_test.cpp)
+  # Single tests left out of files that run otherwise (ctest lists them as disabled):
+  set(HITROOM_WEB_LEFT_OUT_TESTS
+    # a store held or filled by a forked child process
+    "PrefsDiskFull.WritesWaitInMemoryUntilThereIsRoomAgain"
+    "Prefs/PrefsLocked.WritesWaitInMemoryUntilTheOtherProcessLetsGo/write_under_way  # GetParam() = write_under_way"
+    "Prefs/PrefsLocked.WritesWaitInMemoryUntilTheOtherProcessLetsGo/held_exclusively  # GetParam() = held_exclusively"
+    "Prefs/PrefsReadOnly.WritesWaitInMemoryUntilTheFileCanBeWritten/new_store_in_read_only_folder  # GetParam() = new_store_in_read_only_folder"
+    "Prefs/PrefsReadOnly.WritesWaitInMemoryUntilTheFileCanBeWritten/store_in_read_only_folder  # GetParam() = store_in_read_only_folder"
+    "Prefs/PrefsReadOnly.WritesWaitInMemoryUntilTheFileCanBeWritten/read_only_file  # GetParam() = read_only_file"
+    # the user's data folder: a browser's is SDL's /libsdl/ (kept in IndexedDB by the page)
+    "PrefsStore.DefaultPathIsInTheUsersDataFolder"
+    # locales: the web's C library knows only C and C.UTF-8, so numbers are never grouped there
+    "NumberFormat.CultureComesFromTheEnvironment"
+    "NumberFormat.MultibyteGroupSeparatorsStayWhole")
+  list(JOIN HITROOM_WEB_LEFT_OUT_TESTS "\" \"" quoted)
+  file(WRITE ${CMAKE_BINARY_DIR}/web_left_out.cmake
+    "set_tests_properties(\"${quoted}\" PROPERTIES DISABLED TRUE)\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_BINARY_DIR}/web_left_out.cmake)
   foreach(t hitroom_engine_tests hitroom_tests)
     get_target_property(srcs ${t} SOURCES)
     list(REMOVE_ITEM srcs ${HITROOM_WEB_LEFT_OUT})
