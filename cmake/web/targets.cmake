@@ -41,10 +41,11 @@ target_link_options(hitroom_page PRIVATE -sENVIRONMENT=web -sEXIT_RUNTIME=0 -lid
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${HITROOM_WEB_SOURCE}/library_funcs.json
   "-sEXPORTED_RUNTIME_METHODS=['FS','callMain']"
   "SHELL:--pre-js ${HITROOM_WEB_SOURCE}/page_pre.js"
+  "SHELL:--js-library ${HITROOM_WEB_SOURCE}/page_library.js"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
   "SHELL:--preload-file ${HITROOM_FONT}@${HITROOM_FONT}")
 set_target_properties(hitroom_page PROPERTIES OUTPUT_NAME hitroom RUNTIME_OUTPUT_DIRECTORY ${site}
-  LINK_DEPENDS "${HITROOM_WEB_SOURCE}/page_pre.js")
+  LINK_DEPENDS "${HITROOM_WEB_SOURCE}/page_pre.js;${HITROOM_WEB_SOURCE}/page_library.js")
 
 # The icons, drawn by the game's own code (the window's icon), at the sizes a home screen asks.
 add_executable(hitroom_icons packaging/export_icons.cpp)
