@@ -39,7 +39,7 @@ target_link_options(hitroom_page PRIVATE -sENVIRONMENT=web -sEXIT_RUNTIME=0 -lid
   -sASYNCIFY=1 "-sASYNCIFY_ONLY=[${HITROOM_ASYNC_PATH}]" -sASYNCIFY_STACK_SIZE=65536
   # SDL's audio needs these JS helpers kept (a file: a "$" does not survive the build tool)
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${HITROOM_WEB_SOURCE}/library_funcs.json
-  "-sEXPORTED_RUNTIME_METHODS=['FS','callMain']"
+  "-sEXPORTED_RUNTIME_METHODS=['FS']"
   "SHELL:--pre-js ${HITROOM_WEB_SOURCE}/page_pre.js"
   "SHELL:--js-library ${HITROOM_WEB_SOURCE}/page_library.js"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"

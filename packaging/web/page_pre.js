@@ -64,3 +64,25 @@ Module.preRun.push(function () {
     return copying ? new Promise((resolve) => waiting.push(resolve)) : Promise.resolve();
   };
 })();
+
+// What the page's checks (tools/web/browser) ask the running game, through its read-only exports
+// (platform/app/web_page.cpp). Called directly, not through ccall: the game's loop is suspended
+// between frames, which ccall would take for a call of its own that went asynchronous.
+(function () {
+  const withText = (text, use) => {
+    const top = stackSave();
+    try {
+      const size = lengthBytesUTF8(text) + 1;
+      const at = stackAlloc(size);
+      stringToUTF8(text, at, size);
+      return use(at);
+    } finally {
+      stackRestore(top);
+    }
+  };
+  Module.hitroomAsk = {
+    scene: () => UTF8ToString(Module._hitroom_scene()),
+    elementCenter: (path) => withText(path, (at) => UTF8ToString(Module._hitroom_element_center(at))),
+    saved: (key, fallback) => withText(key, (at) => Module._hitroom_saved_value(at, fallback)),
+  };
+})();

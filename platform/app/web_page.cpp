@@ -3,7 +3,16 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <cmath>
+#include <cstdio>
+#include <string>
 #include <utility>
+
+#include "platform/core/game_object.h"
+#include "platform/core/world.h"
+#include "platform/graphics/screen.h"
+#include "platform/store/prefs.h"
+#include "platform/ui/ui_query.h"
 
 namespace hr::web {
 namespace {
@@ -61,3 +70,36 @@ void showStopped(const std::string& title, const std::string& text)
 }
 
 } // namespace hr::web
+
+// What the page's checks (tools/web/browser) may ask the running game; nothing here changes it.
+extern "C" {
+
+// The scene being played ("" before the first).
+EMSCRIPTEN_KEEPALIVE const char* hitroom_scene()
+{
+    static std::string name;
+    name = hr::World::current().sceneName();
+    return name.c_str();
+}
+
+// "X Y": the centre of the interface element at PATH in canvas pixels from the top-left, or ""
+// when there is no such element or it is hidden.
+EMSCRIPTEN_KEEPALIVE const char* hitroom_element_center(const char* path)
+{
+    static std::string text;
+    text.clear();
+    hr::GameObject* o = hr::World::current().findPath(path).get();
+    if (o && o->activeInHierarchy()) {
+        const glm::vec2 c = hr::ui::elementCenter(*o);
+        text = std::to_string(std::lround(c.x)) + " " + std::to_string(std::lround(double(hr::screen::height()) - c.y));
+    }
+    return text.c_str();
+}
+
+// A value of the saved progress as the game holds it, or fallback when the key is absent.
+EMSCRIPTEN_KEEPALIVE int hitroom_saved_value(const char* key, int fallback)
+{
+    return hr::Prefs::hasKey(key) ? hr::Prefs::getInt(key) : fallback;
+}
+
+} // extern "C"

@@ -52,7 +52,8 @@ async function launch(options = {}) {
     defaultViewport: null,
     protocolTimeout: 120000,
   });
-  browser.once('disconnected', () => fs.rmSync(profile, { recursive: true, force: true }));
+  // The profile goes once the browser has let go of it (it may still be writing as it quits).
+  browser.once('disconnected', () => setTimeout(() => fs.rm(profile, { recursive: true, force: true, maxRetries: 5 }, () => {}), 500));
   return browser;
 }
 
