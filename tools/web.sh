@@ -33,7 +33,7 @@ serve)
   exec node tools/web/serve.js build/web/site "${2:-8080}"
   ;;
 test)
+  # The tests under node, and the browser test (one of them).
   ctest --test-dir build/web --output-on-failure -j "$jobs" --timeout 900
-  bash tools/web/browser_test.sh
   ;;
 esac

@@ -117,3 +117,10 @@ endif()
 
 # The soak driver runs natively only (tools/soak.sh).
 set_target_properties(hitroom_soak PROPERTIES EXCLUDE_FROM_ALL TRUE)
+
+# The browser test: the page on a phone-shaped headless Chromium (tools/web/browser_test.sh).
+if(HITROOM_TESTS)
+  add_test(NAME Web.PhoneBootsBuysPlaysAndKeepsItsProgress
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tools/web/browser_test.sh ${site} ${CMAKE_BINARY_DIR}/shots)
+  set_tests_properties(Web.PhoneBootsBuysPlaysAndKeepsItsProgress PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+endif()

@@ -40,7 +40,8 @@ async function step(name, body) {
       await game.waitScene('charSelect');
       const canvas = await game.page.evaluate(() => [canvas.width, canvas.height]);
       assert.deepStrictEqual(canvas, [1170, 2532], 'the canvas is drawn at 3 device pixels per CSS pixel');
-      assert.strictEqual(await game.saved('coin'), 500, 'a first visit starts with the first arrival\'s coins');
+      // A first visit starts with the first arrival's coins (granted as the selection starts).
+      await game.waitFor('the first arrival\'s 500 coins', async () => (await game.saved('coin')) === 500);
     });
 
     await step('buy an item by touch: coins and item together', async () => {
