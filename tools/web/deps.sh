@@ -16,9 +16,9 @@ work="$(cd "$work" && pwd)"
 # The version of a Debian source package as the archive has it (apt-get source fetches it).
 srcdir() { # PACKAGE -> the unpacked folder
   local pkg="$1" dir
-  dir=$(find "$work/src" -maxdepth 1 -mindepth 1 -type d -name "$2" 2>/dev/null | head -n1)
+  mkdir -p "$work/src"
+  dir=$(find "$work/src" -maxdepth 1 -mindepth 1 -type d -name "$2" | head -n1)
   if [ -z "$dir" ]; then
-    mkdir -p "$work/src"
     (cd "$work/src" && apt-get source -qq "$pkg" >/dev/null 2>"$work/src/$pkg.log") || {
       echo "web: apt-get source $pkg failed (is there a deb-src line for bookworm? tools/setup.sh adds one):" >&2
       cat "$work/src/$pkg.log" >&2
