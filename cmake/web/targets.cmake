@@ -124,3 +124,15 @@ if(HITROOM_TESTS)
     COMMAND bash ${CMAKE_SOURCE_DIR}/tools/web/browser_test.sh ${site} ${CMAKE_BINARY_DIR}/shots)
   set_tests_properties(Web.PhoneBootsBuysPlaysAndKeepsItsProgress PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
 endif()
+
+# The 20-turret window benchmark as a page of its own (tools/web/browser/bench_page.js opens it).
+add_executable(bench_turrets_window bench/bench_turrets_window.cpp)
+target_include_directories(bench_turrets_window PRIVATE ${CMAKE_BINARY_DIR}/include/game ${CMAKE_BINARY_DIR}/include/bench)
+target_link_libraries(bench_turrets_window PRIVATE hitroom_game hitroom_engine)
+target_link_options(bench_turrets_window PRIVATE -sENVIRONMENT=web -sEXIT_RUNTIME=0
+  -sASYNCIFY=1 "-sASYNCIFY_ONLY=[main,hr::web::nextFrame*]"
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
+  "SHELL:--preload-file ${HITROOM_FONT}@${HITROOM_FONT}")
+set_target_properties(bench_turrets_window PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+add_custom_command(TARGET bench_turrets_window POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy ${HITROOM_WEB_SOURCE}/bench.html ${CMAKE_BINARY_DIR}/bench/index.html VERBATIM)
