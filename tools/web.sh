@@ -17,10 +17,15 @@ export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 t0=$SECONDS
 
 WEB_JOBS="$jobs" bash tools/web/deps.sh build/web/deps/prefix build/web/deps
+# The native program the node runner's answers are set beside: CI's sanitizer build, or a
+# release build.
+native="$PWD/build/release/hitroom"
+[ -x "$PWD/build/asan/hitroom" ] && native="$PWD/build/asan/hitroom"
 if [ ! -f build/web/CMakeCache.txt ]; then
   emcmake cmake -S . -B build/web -G Ninja -DCMAKE_BUILD_TYPE=Release -DHITROOM_BENCH=OFF \
     -DHITROOM_WEB_PREFIX="$PWD/build/web/deps/prefix" -DCMAKE_CROSSCOMPILING_EMULATOR=node >/dev/null
 fi
+cmake -S . -B build/web -DHITROOM_NATIVE_RUNNER="$native" >/dev/null
 if [ "$mode" = test ]; then
   cmake --build build/web -j "$jobs"
 else

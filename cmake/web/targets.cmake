@@ -136,3 +136,12 @@ target_link_options(bench_turrets_window PRIVATE -sENVIRONMENT=web -sEXIT_RUNTIM
 set_target_properties(bench_turrets_window PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 add_custom_command(TARGET bench_turrets_window POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${HITROOM_WEB_SOURCE}/bench.html ${CMAKE_BINARY_DIR}/bench/index.html VERBATIM)
+
+# The node runner answers as the native one where no physics is involved (scripts marked so in
+# tools/web/answers); the native program is the one tools/web.sh names, skipped when there is none.
+set(HITROOM_NATIVE_RUNNER "${CMAKE_SOURCE_DIR}/build/release/hitroom" CACHE FILEPATH "The native hitroom the node runner is compared with")
+if(HITROOM_TESTS)
+  add_test(NAME Web.NodeRunnerAnswersAsTheNativeOne
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tools/web/same_answers.sh --exact-only ${HITROOM_NATIVE_RUNNER} $<TARGET_FILE:hitroom> 1 2)
+  set_tests_properties(Web.NodeRunnerAnswersAsTheNativeOne PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+endif()

@@ -2,10 +2,18 @@
 # The node runner against the native one: the same scripts and seeds, their answers side by
 # side. Prints, per script and seed, "same" or how many lines differ and the largest difference
 # between numbers on lines that differ only in numbers.
-#   tools/web/same_answers.sh NATIVE_HITROOM NODE_RUNNER_JS [SEEDS...]
+# Scripts marked "# same answers: exact" must answer the same (exit 1 otherwise); with
+# --exact-only only those run (the test), and a missing native program skips (exit 77).
+#   tools/web/same_answers.sh [--exact-only] NATIVE_HITROOM NODE_RUNNER_JS [SEEDS...]
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
+exact_only=0
+if [ "${1:-}" = --exact-only ]; then exact_only=1; shift; fi
 native="$1"
+if [ ! -x "$native" ]; then
+  echo "same answers: no native runner at $native (build it first)"
+  exit 77
+fi
 runner="$2"
 shift 2
 seeds=("${@:-1 2 3}")
@@ -15,6 +23,9 @@ trap 'rm -rf "$work"' EXIT
 status=0
 for script in "$here"/answers/*.script "$here/../mix/busy_battle.script"; do
   name="$(basename "$script" .script)"
+  exact=0
+  grep -q '^# same answers: exact' "$script" && exact=1
+  [ "$exact_only" = 1 ] && [ "$exact" = 0 ] && continue
   scene=""
   [ "$name" = busy_battle ] && scene="--scene game"
   for seed in "${seeds[@]}"; do
@@ -30,6 +41,7 @@ for script in "$here"/answers/*.script "$here/../mix/busy_battle.script"; do
       echo "$name seed $seed: same ($(wc -l <"$work/native") lines)"
       continue
     fi
+    [ "$exact" = 1 ] && status=1
     python3 - "$work/native" "$work/node" "$name" "$seed" <<'PY'
 import re, sys
 a = open(sys.argv[1]).read().splitlines()
