@@ -44,8 +44,14 @@ async function step(name, body) {
       await game.waitFor('the first arrival\'s 500 coins', async () => (await game.saved('coin')) === 500);
     });
 
-    await step('buy an item by touch: coins and item together', async () => {
+    await step('sound starts with the first touch; buy an item by touch: coins and item together', async () => {
+      // As a phone's browser holds a page's sound until it is touched (headless Chromium lets it
+      // play at once: held here by hand before the first touch).
+      const sound = () => game.page.evaluate(() => window.hitroom.module.SDL2.audioContext.state);
+      await game.page.evaluate(() => window.hitroom.module.SDL2.audioContext.suspend());
+      assert.strictEqual(await sound(), 'suspended');
       await game.tap('Canvas/playerPanel/itemCard/btnBuy');
+      await game.waitFor('the sound after the first touch', async () => (await sound()) === 'running', 3000);
       await game.waitFor('the purchase', async () => (await game.saved('parts0', 0)) === 1);
       assert.strictEqual(await game.saved('coin'), 400);
       await game.screenshot(path.join(out, 'selection-portrait.png'));

@@ -32,7 +32,6 @@ async function launch(options = {}) {
   const args = [
     '--headless=new',
     '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
-    '--autoplay-policy=no-user-gesture-required',
     // Nothing but the local page: no updates, sync, metrics or component downloads.
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
     '--disable-default-apps', '--disable-extensions', '--no-first-run', '--no-default-browser-check',
@@ -44,6 +43,7 @@ async function launch(options = {}) {
   ];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   if (options.windowSize) args.push(`--window-size=${options.windowSize[0]},${options.windowSize[1]}`);
+  if (options.extraArgs) args.push(...options.extraArgs);
   const browser = await puppeteer.launch({
     executablePath: findChromium(),
     headless: true,
