@@ -4,7 +4,6 @@
 #include <emscripten.h>
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -23,14 +22,7 @@ EM_ASYNC_JS(void, hitroom_next_animation_frame, (), {
         if (Module.hitroomFirstFrame)
             Module.hitroomFirstFrame();
     }
-    // For whoever measures (tools/web/browser/bench_page.js): each frame's own time, from the
-    // browser handing the loop its frame to the loop handing it back, and when it ended.
-    if (Module.hitroomFrameTimes && Module.hitroomResumedAt !== undefined) {
-        const now = performance.now();
-        Module.hitroomFrameTimes.push([now - Module.hitroomResumedAt, now]);
-    }
     await new Promise(resolve => requestAnimationFrame(resolve));
-    Module.hitroomResumedAt = performance.now();
 });
 
 EM_JS(void, hitroom_show_stopped, (const char* title, const char* text), {
