@@ -18,6 +18,9 @@ runner="$2"
 shift 2
 seeds=("${@:-1 2 3}")
 [ $# -gt 0 ] || seeds=(1 2 3)
+# Both stay off the sound device, as a headless run does unless SDL_AUDIODRIVER names one: under
+# node there is none (SDL's dummy device needs a thread), which the node runner's log would say.
+unset SDL_AUDIODRIVER
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 status=0
