@@ -82,8 +82,8 @@ target_link_options(bench_weapons PRIVATE ${HITROOM_NODE_LINK})
 if(HITROOM_TESTS)
   set(HITROOM_WEB_LEFT_OUT
     # a GL context
-    tests/graphics/gl_test.cpp tests/graphics/smoke_scene_test.cpp tests/graphics/scene_collector_test.cpp
-    tests/app/window_test.cpp tests/app/window_parity_test.cpp tests/battle/feedback_test.cpp
+    tests/graphics/gl_test.cpp tests/graphics/smoke_scene_test.cpp
+    tests/app/window_test.cpp tests/app/window_parity_test.cpp
     # child processes: the game's executable, or a forked store
     tests/app/back_cli_test.cpp tests/app/runner_bad_input_test.cpp tests/app/runner_cli_test.cpp
     tests/game/coin_limit_test.cpp tests/game/content_faults_test.cpp tests/game/content_place_test.cpp
