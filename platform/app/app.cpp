@@ -117,6 +117,16 @@ int runApp(const std::vector<std::string>& args, const GameAssets& assets,
             std::printf("%s\n", se.message().c_str());
             return 2;
         }
+        // Found before anything runs, not half way through the script.
+        for (const ScriptCommand& c : commands)
+            if (opt.headless && c.info().needsWindow) {
+                std::printf("%s\n", ScriptError{c.line, c.name + " needs a window: a headless run draws no frame (run "
+                                                                   "without --headless; SDL_VIDEODRIVER=offscreen draws "
+                                                                   "with no display)"}
+                                         .message()
+                                         .c_str());
+                return 2;
+            }
     }
 
     // A file named as the store that is not one (a text file, a device) is the player's

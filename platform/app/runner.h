@@ -9,6 +9,8 @@
 
 namespace hr {
 
+class Text;
+
 // Runs frames: headless it is the world's frame alone, in the window it also draws.
 class FrameDriver {
 public:
@@ -43,6 +45,11 @@ public:
 
 private:
     void execute(const ScriptCommand& c);
+    void wait(const ScriptCommand& c, double seconds);
+    void tap(const ScriptCommand& c);
+    void call(const ScriptCommand& c);
+    void printField(const ScriptCommand& c);
+    Text& label(const ScriptCommand& c, const std::string& path);
     void frame(double dt);
     GameObject& object(const ScriptCommand& c, const std::string& path);
     glm::vec2 toScreen(const ScriptCommand& c, double x, double y);
