@@ -9,6 +9,7 @@
 #include "platform/ads/ads.h"
 #include "platform/app/recorder.h"
 #include "platform/audio/sound_bridge.h"
+#include "platform/core/content.h"
 #include "platform/core/log.h"
 #include "platform/core/numbers.h"
 #include "platform/graphics/camera.h"
@@ -75,10 +76,14 @@ std::string formatVec3(const glm::vec3& v) { return fixed3(v.x) + " " + fixed3(v
 ScriptRunner::ScriptRunner(Engine& engine, FrameDriver& driver, Output out, double frameStep)
     : engine_(engine), driver_(driver), out_(std::move(out)), frameStep_(frameStep)
 {
-    loadsAtStart_ = engine_.world().failedLoads();
+    loadsAtStart_ = engine_.world().failedLoads() + content::failedTemplateLoads();
 }
 
-bool ScriptRunner::contentFailed() const { return engine_.world().failedLoads() > loadsAtStart_; }
+// A scene, or a template first used in the middle of the run, that cannot be loaded.
+bool ScriptRunner::contentFailed() const
+{
+    return engine_.world().failedLoads() + content::failedTemplateLoads() > loadsAtStart_;
+}
 
 int ScriptRunner::run(const std::vector<ScriptCommand>& commands)
 {

@@ -40,7 +40,7 @@ public:
     // Runs the commands; returns the exit code (0 ended, 1 expect failed, 2 script error,
     // 3 content could not be loaded).
     int run(const std::vector<ScriptCommand>& commands);
-    // Whether a scene load failed since the run began.
+    // Whether a scene or a template could not be loaded since the run began.
     bool contentFailed() const;
 
 private:

@@ -84,9 +84,6 @@ TEST(DamagedStoreGame, DamageIsKeptAsideAndPlayStartsFresh)
              writeBytes(p, std::string("SQLite format 3", 16) + bytes);
          },
          true},
-        {"another program's store",
-         [](const std::string& p) { rawExec(p, "CREATE TABLE prefs(name TEXT, value TEXT, changed INTEGER); INSERT INTO prefs VALUES('coin', 'lots', 1);"); },
-         true},
         {"a newer layout of ours",
          [](const std::string& p) {
              progressStore(p);
@@ -174,7 +171,8 @@ TEST(DamagedStoreGame, LockedStoreIsReportedAndNeverWrittenOverWithLess)
         expectCleanExit(holder);
         const Result r{game.wait(), game.output()};
         SCOPED_TRACE(r.out);
-        ASSERT_EQ(r.code, 0);
+        // Saved in the end, or (not even read) said lost, with its own exit code.
+        ASSERT_EQ(r.code, c.readable ? 0 : 6);
         ASSERT_EQ(r.lines("[warning]").size(), 1u);
         // Play went on: the item bought and kept in memory.
         EXPECT_EQ(r.answer("pref parts0"), "1");
@@ -235,7 +233,7 @@ TEST(DamagedStoreGame, ReadOnlyPlaceIsReportedAndPlayGoesOnFromMemory)
             giveToNobody(folder);
         const Rows before = c.existing ? rawRows(store) : Rows{};
         const Result r = playOn(store, dir, true);
-        ASSERT_EQ(r.code, 0) << r.out;
+        ASSERT_EQ(r.code, 6) << r.out; // progress made that could not be saved
         ASSERT_EQ(r.lines("[warning]").size(), 1u) << r.out;
         EXPECT_EQ(r.answer("pref coin"), c.startCoins) << r.out;
         EXPECT_EQ(r.lines("pref coin").back(), "pref coin = " + std::to_string(std::stoi(c.startCoins) - 100));

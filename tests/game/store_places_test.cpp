@@ -156,7 +156,8 @@ TEST(StorePlacesGame, ReadOnlyDiskIsReadAndNeverWritten)
     TempDir dir;
     const Result r = run(battle(store, kBattle, dir));
     SCOPED_TRACE(r.out);
-    ASSERT_EQ(r.code, 0);
+    ASSERT_EQ(r.code, 6) << "what was earned could not be saved";
+    EXPECT_NE(r.out.find("hitroom: progress made in this run could not be saved in " + store), std::string::npos);
     // The player's progress, from the file.
     EXPECT_EQ(r.lines("pref coin").front(), "pref coin = 5000");
     EXPECT_EQ(r.answer("label Canvas/coins/coinText"), "5000");
