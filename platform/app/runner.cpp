@@ -7,7 +7,6 @@
 #include <cstdio>
 
 #include "platform/ads/ads.h"
-#include "platform/app/recorder.h"
 #include "platform/audio/sound_bridge.h"
 #include "platform/core/content.h"
 #include "platform/core/log.h"
@@ -44,6 +43,13 @@ long long integer(const std::string& s)
     long long v = 0;
     std::from_chars(s.data(), s.data() + s.size(), v);
     return v;
+}
+
+std::string shortNumber(double v)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
 }
 
 std::string fixed3(float v)
@@ -140,8 +146,8 @@ void ScriptRunner::wait(const ScriptCommand& c, double seconds)
     // that the wait would outrun any script is refused rather than run for ever.
     const double perFrame = std::min(frameStep_ * Time::scale(), engineClock().maxFrameDelta);
     if (perFrame > 0 && seconds / perFrame > double(kMostFrames))
-        scriptError(c, "a wait of " + c.args[0] + " s at time scale " + present::Recorder::number(Time::scale()) + " with frames of " +
-                           present::Recorder::number(frameStep_) + " s would run more than " + std::to_string(kMostFrames) + " frames");
+        scriptError(c, "a wait of " + c.args[0] + " s at time scale " + shortNumber(Time::scale()) + " with frames of " +
+                           shortNumber(frameStep_) + " s would run more than " + std::to_string(kMostFrames) + " frames");
     const double start = Time::game();
     int still = 0;
     while (Time::game() + 1e-9 < start + seconds) {

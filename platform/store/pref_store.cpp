@@ -1103,7 +1103,8 @@ bool PrefStore::checkStillThere()
             return true; // cannot be told: the connection goes on writing where it did
         if (!goneReported_)
             log::warning("progress store " + shown_ +
-                         " was deleted while the game ran; a new one is written in its place with this run's progress");
+                         " is gone from its place (deleted or moved) while the game ran; a new one is written there with "
+                         "this run's progress");
         goneReported_ = true;
         detach(); // the last connection to the deleted file takes its log files with it
         fileKnown_ = false;

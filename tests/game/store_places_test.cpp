@@ -424,3 +424,162 @@ TEST(StorePlacesGame, ATinyDiskKeepsSavingAndComplainsAtMostOncePerEpisode)
     ASSERT_TRUE(reopened.open(store));
     EXPECT_EQ(reopened.getInt("coin"), 600) << "every coin reached the file";
 }
+
+namespace {
+
+// The player's store, made by a run of the game that was killed: its last writes are still in
+// its log (-wal) with the log's index (-shm) beside it.
+void progressStoreLeftByAKill(const std::string& path)
+{
+    Child writer([&](Child&) {
+        hr::log::Capture log;
+        log.mute();
+        auto* store = new hr::PrefStore; // never closed: the process ends as a killed one does
+        store->open(path);
+        for (const auto& [k, v] : kProgress)
+            store->setInt(k, v);
+        ::_exit(0);
+    });
+    expectCleanExit(writer);
+}
+
+void flipByte(const std::string& path, std::size_t at, char to)
+{
+    std::string bytes = readBytes(path);
+    bytes[at] = to;
+    writeBytes(path, bytes);
+}
+
+struct Fault {
+    const char* name;
+    // Lays the fault out in dir (the player's store holds kProgress) and returns what --prefs names.
+    std::function<std::string(const TempDir& dir)> make;
+    bool asNobody;
+    int code;
+    std::string says;  // in the one warning (exit 6), or in the refusal (exit 2)
+    bool readsFile;    // the run starts from the player's coins
+};
+
+} // namespace
+
+// Each way a store can be out of reach, named by what is really in the way (a loop of links or a
+// folder that cannot be searched used to be "the file is read-only"), and never written over.
+TEST(StorePlacesGame, EachFaultIsNamedByItsRealCause)
+{
+    const std::vector<Fault> cases = {
+        {"a loop of symbolic links",
+         [](const TempDir& d) {
+             fs::create_symlink(d / "b.db", d / "a.db");
+             fs::create_symlink(d / "a.db", d / "b.db");
+             return d / "a.db";
+         },
+         false, 2, "it is a loop of symbolic links", false},
+        {"a symbolic link to nothing",
+         [](const TempDir& d) {
+             fs::create_symlink(d / "nowhere.db", d / "link.db");
+             return d / "link.db";
+         },
+         false, 2, "it is a symbolic link to @/nowhere.db, which does not exist", false},
+        {"a store its player may not read",
+         [](const TempDir& d) {
+             fs::create_directory(d.path() / "s");
+             progressStore(d / "s/progress.db");
+             giveToNobody(d.path() / "s");
+             ::chmod((d / "s/progress.db").c_str(), 0600); // root's
+             return d / "s/progress.db";
+         },
+         true, 6, "cannot be read (the file cannot be read: Permission denied)", false},
+        {"a folder its player may not search",
+         [](const TempDir& d) {
+             fs::create_directory(d.path() / "s");
+             progressStore(d / "s/progress.db");
+             ::chmod((d / "s").c_str(), 0700); // root's
+             return d / "s/progress.db";
+         },
+         true, 6, "cannot be read (its folder @/s cannot be searched: Permission denied)", false},
+        {"a folder its player may not write in",
+         [](const TempDir& d) {
+             fs::create_directory(d.path() / "s");
+             progressStore(d / "s/progress.db");
+             for (const fs::path& f : filesIn(d.path() / "s"))
+                 giveToNobody(f);
+             return d / "s/progress.db";
+         },
+         true, 6, "cannot be saved (its folder is read-only (the log files cannot be made there))", true},
+        {"a header asking for a newer SQLite",
+         [](const TempDir& d) {
+             progressStore(d / "progress.db");
+             flipByte(d / "progress.db", 18, 3);
+             return d / "progress.db";
+         },
+         false, 6, "cannot be saved (its header asks for a newer SQLite to write it (file format 3))", true},
+    };
+    for (const Fault& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string store = c.make(dir);
+        const std::string root = dir.path().string();
+        std::string says = c.says;
+        if (const auto at = says.find('@'); at != std::string::npos)
+            says.replace(at, 1, root);
+        const std::vector<std::string> filesBefore = names(dir.path());
+        Launch l = battle(store, kBattle, dir);
+        l.asNobody = c.asNobody;
+        const Result r = run(l);
+        SCOPED_TRACE(r.out);
+        EXPECT_EQ(r.code, c.code);
+        if (c.code == 2) {
+            EXPECT_NE(r.out.find("hitroom: --prefs \"" + store + "\" cannot hold saved progress: " + says), std::string::npos);
+            EXPECT_TRUE(r.lines("pref coin").empty()) << "nothing played";
+            std::vector<std::string> filesAfter = names(dir.path());
+            filesAfter.erase(std::remove(filesAfter.begin(), filesAfter.end(), "battle.txt"), filesAfter.end());
+            EXPECT_EQ(filesAfter, filesBefore) << "nothing made beside it, nor at the far end of a link";
+            continue;
+        }
+        const auto warnings = r.lines("[warning]");
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find("progress store " + store + " " + says), std::string::npos) << warnings[0];
+        EXPECT_EQ(r.lines("pref coin").front(), c.readsFile ? "pref coin = 5000" : "pref coin = 0");
+        EXPECT_NE(r.out.find("hitroom: progress made in this run could not be saved"), std::string::npos);
+        ::chmod((dir / "s").c_str(), 0755);
+        ::chmod((dir / "s/progress.db").c_str(), 0644);
+        if (c.code == 6 && std::string(c.name) != "a header asking for a newer SQLite") {
+            EXPECT_EQ(rawRows(store), kProgress) << "the player's progress as it was";
+        }
+    }
+}
+
+// A read-only disk under a store whose last writes are still in its log: read where SQLite can
+// (the log's index is there), else said why it cannot be (it used to be "the file is read-only"),
+// and in neither case written.
+TEST(StorePlacesGame, AReadOnlyDiskUnderALogIsReadOrSaidWhyNot)
+{
+    for (const bool indexThere : {true, false}) {
+        SCOPED_TRACE(indexThere ? "with its index" : "without its index");
+        SmallDisk disk(1 << 20);
+        if (!disk.unavailable().empty())
+            GTEST_SKIP() << disk.unavailable();
+        const std::string store = disk / "progress.db";
+        progressStoreLeftByAKill(store);
+        ASSERT_GT(fs::file_size(store + "-wal"), 0u);
+        if (!indexThere)
+            fs::remove(store + "-shm");
+        ASSERT_TRUE(disk.makeReadOnly());
+        TempDir dir;
+        const Result r = run(battle(store, kBattle, dir));
+        SCOPED_TRACE(r.out);
+        EXPECT_EQ(r.code, 6);
+        const auto warnings = r.lines("[warning]");
+        ASSERT_EQ(warnings.size(), 1u);
+        if (indexThere) {
+            EXPECT_NE(warnings[0].find("cannot be saved (its disk is read-only)"), std::string::npos);
+            EXPECT_EQ(r.lines("pref coin").front(), "pref coin = 5000");
+        } else {
+            EXPECT_NE(warnings[0].find("cannot be read (its disk is read-only, and its log " + store +
+                                       "-wal cannot be read without the index file (-shm) that cannot be made there)"),
+                      std::string::npos);
+        }
+        ASSERT_TRUE(disk.makeReadOnly(false));
+        EXPECT_EQ(rawRows(store), kProgress);
+    }
+}
