@@ -80,7 +80,7 @@ options:
   --help                this text
   --version             the version
 
-script commands (one a line, # comments, times in seconds of game time; [window]: needs a window):
+script commands (one a line, # comments, times in seconds of game time; [window] needs a window):
 )" + scriptCommandsHelp() +
            R"(
 files:

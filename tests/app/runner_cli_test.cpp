@@ -143,7 +143,7 @@ TEST(RunnerCli, SameSeedSameOutputAndStore)
 TEST(RunnerCli, CommandsThatNeedAWindowAreMarkedAndRefusedHeadless)
 {
     const Result help = run("--help");
-    EXPECT_NE(help.out.find("[window]: needs a window"), std::string::npos);
+    EXPECT_NE(help.out.find("[window] needs a window"), std::string::npos);
     const auto at = help.out.find("  screenshot FILE");
     ASSERT_NE(at, std::string::npos);
     EXPECT_NE(help.out.substr(at, help.out.find('\n', at) - at).find("[window]"), std::string::npos);
