@@ -27,8 +27,8 @@ namespace content {
 std::string root();
 void setRoot(const std::string& dir);
 
-// Content files are regular files of at most kMostFileBytes (the largest scene shipped is about
-// 50 KB: room for mods many times larger, and no read without end of a device or a FIFO), and
+// Content files are regular files of at most kMostFileBytes (the largest file shipped is about
+// 60 KB: room for mods many times larger, and no read without end of a device or a FIFO), and
 // arrays and objects nest at most kMostNesting deep (objects nest 64 deep, two levels each).
 inline constexpr long long kMostFileBytes = 8 * 1024 * 1024;
 inline constexpr int kMostNesting = 200;
