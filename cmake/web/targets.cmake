@@ -88,7 +88,10 @@ if(HITROOM_TESTS)
     tests/app/back_cli_test.cpp tests/app/runner_bad_input_test.cpp tests/app/runner_cli_test.cpp
     tests/game/coin_limit_test.cpp tests/game/content_faults_test.cpp tests/game/content_place_test.cpp
     tests/game/crash_progress_test.cpp tests/game/damaged_store_test.cpp tests/game/flow_test.cpp
-    tests/game/soak_test.cpp tests/game/store_places_test.cpp tests/store/prefs_crash_test.cpp)
+    tests/game/soak_test.cpp tests/game/store_places_test.cpp tests/store/prefs_crash_test.cpp
+    tests/game/content_files_test.cpp tests/game/fall_test.cpp tests/game/store_trust_test.cpp
+    # a small disk mounted for the test, and the game run on it
+    tests/app/written_files_test.cpp)
   # Single tests left out of files that run otherwise (ctest lists them as disabled):
   set(HITROOM_WEB_LEFT_OUT_TESTS
     # a store held or filled by a forked child process
