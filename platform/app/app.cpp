@@ -1,6 +1,9 @@
 #include "platform/app/app.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -8,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/ads/ads.h"
+#include "platform/app/detail/recorder.h"
 #include "platform/app/detail/window_run.h"
 #include "platform/app/engine.h"
 #include "platform/app/options.h"
@@ -19,7 +23,9 @@
 #include "platform/core/content_root.h"
 #include "platform/core/context.h"
 #include "platform/core/log.h"
+#include "platform/core/player_file.h"
 #include "platform/graphics/gl/window.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/store/pref_store.h"
 #include "platform/store/prefs.h"
 #include "platform/store/store_backend.h"
@@ -27,14 +33,16 @@
 namespace hr {
 namespace {
 
-// A fresh store in a temporary file, removed when the run ends.
+// A fresh store in a temporary file ($TMPDIR, else /tmp), removed when the run ends.
 struct TempStorePath {
     std::string dir;
     std::string path;
     explicit TempStorePath(const std::string& program)
     {
-        std::string tmpl = "/tmp/" + (program.empty() ? std::string("store") : program) + "-XXXXXX";
-        if (char* d = mkdtemp(tmpl.data())) {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + (program.empty() ? std::string("store") : program) +
+                              "-XXXXXX";
+        if (char* d = mkdtemp(pattern.data())) {
             dir = d;
             path = dir + "/progress.db";
         }
@@ -45,37 +53,54 @@ struct TempStorePath {
             return;
         for (const char* suffix : {"", "-wal", "-shm", "-journal"})
             std::remove((path + suffix).c_str());
+        std::remove(PrefStore::lockPath(path).c_str());
         rmdir(dir.c_str());
     }
 };
 
-// The whole script, or false when it cannot be read to the end (opening a folder succeeds;
-// reading it does not).
-bool readScript(const std::string& path, std::string& text)
+// Longer than any recording of hours of play; a script named by mistake (a device, a huge
+// file) is not read without end.
+constexpr std::size_t kLongestScript = 64 * 1024 * 1024;
+
+// The whole script, or false with why when it cannot be read to the end (opening a folder
+// succeeds; reading it does not).
+bool readScript(const std::string& path, std::string& text, std::string& why)
 {
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
+    if (!f) {
+        why = std::strerror(errno);
         return false;
+    }
     char chunk[65536];
     std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
         text.append(chunk, n);
+        if (text.size() > kLongestScript) {
+            std::fclose(f);
+            why = "it is longer than a script may be (" + std::to_string(kLongestScript) + " bytes)";
+            return false;
+        }
+    }
     const bool ok = !std::ferror(f);
+    if (!ok)
+        why = std::strerror(errno);
     std::fclose(f);
     return ok;
 }
 
-// Whether a file can be written at path, leaving nothing behind that was not there.
-bool canWrite(const std::string& path)
+// What standard output and the log have written: a full disk or a closed pipe would lose every
+// answer of a script, and the run must not pass for one that gave them.
+bool outputWritten(std::ofstream& logFile, bool logged, const std::string& say)
 {
-    const bool there = ::access(path.c_str(), F_OK) == 0;
-    std::FILE* f = std::fopen(path.c_str(), "ab");
-    if (!f)
-        return false;
-    std::fclose(f);
-    if (!there)
-        std::remove(path.c_str());
-    return true;
+    const bool out = std::fflush(stdout) == 0 && !std::ferror(stdout);
+    if (logged)
+        logFile.flush();
+    const bool log = !logged || logFile.good();
+    if (!out)
+        std::fprintf(stderr, "%sstandard output could not be written: answers and log lines are missing\n", say.c_str());
+    if (!log)
+        std::fprintf(stderr, "%sthe log could not be written to the end\n", say.c_str());
+    return out && log;
 }
 
 } // namespace
@@ -109,9 +134,9 @@ int runApp(const std::vector<std::string>& args, const GameAssets& assets, const
     // on a usage or script error).
     std::vector<ScriptCommand> commands;
     if (!opt.script.empty()) {
-        std::string text;
-        if (!readScript(opt.script, text)) {
-            std::fprintf(stderr, "%scannot read the script \"%s\"\n", say.c_str(), opt.script.c_str());
+        std::string text, why;
+        if (!readScript(opt.script, text, why)) {
+            std::fprintf(stderr, "%scannot read the script \"%s\": %s\n", say.c_str(), opt.script.c_str(), why.c_str());
             return 2;
         }
         ScriptError se;
@@ -119,20 +144,42 @@ int runApp(const std::vector<std::string>& args, const GameAssets& assets, const
             std::printf("%s\n", se.message().c_str());
             return 2;
         }
+        // Found before anything runs, not half way through the script.
+        for (const ScriptCommand& c : commands)
+            if (opt.headless && c.info().needsWindow) {
+                std::printf("%s\n", ScriptError{c.line, c.name + " needs a window: a headless run draws no frame (run "
+                                                                   "without --headless; SDL_VIDEODRIVER=offscreen draws "
+                                                                   "with no display)"}
+                                         .message()
+                                         .c_str());
+                return 2;
+            }
     }
 
     // A file named as the store that is not one (a text file, a device) is the player's
     // mistake: refused before anything could move it aside or write next to it.
     if (!opt.prefs.empty()) {
         if (const std::string why = PrefStore::refusal(opt.prefs, true); !why.empty()) {
-            std::fprintf(stderr, "%s--prefs \"%s\" cannot hold saved progress: %s; the file is left as it is\n",
-                         say.c_str(), opt.prefs.c_str(), why.c_str());
+            std::fprintf(stderr, "%s--prefs \"%s\" cannot hold saved progress: %s; the file is left as it is\n", say.c_str(),
+                         opt.prefs.c_str(), why.c_str());
             return 2;
         }
     }
-    if (!opt.record.empty() && !canWrite(opt.record)) {
-        std::fprintf(stderr, "%scannot write the recording \"%s\"\n", say.c_str(), opt.record.c_str());
-        return 2;
+    // Files the run will write, checked before it starts: never through a link, never over a
+    // file of another kind (a shared replay naming ~/.bashrc).
+    if (!opt.record.empty()) {
+        const std::string begins = present::Recorder::signature(name);
+        if (const std::string why = playerFile::cannotWrite(opt.record, {begins, present::Recorder::kKindName});
+            !why.empty()) {
+            std::fprintf(stderr, "%scannot write the recording \"%s\": %s\n", say.c_str(), opt.record.c_str(), why.c_str());
+            return 2;
+        }
+    }
+    if (!opt.screenshot.empty()) {
+        if (const std::string why = playerFile::cannotWrite(opt.screenshot, gfx::kPngFile); !why.empty()) {
+            std::fprintf(stderr, "%scannot write the screenshot \"%s\": %s\n", say.c_str(), opt.screenshot.c_str(), why.c_str());
+            return 2;
+        }
     }
 
     // Without its content the game can show nothing: one line naming where it looked.
@@ -175,19 +222,46 @@ int runApp(const std::vector<std::string>& args, const GameAssets& assets, const
             storePath = PrefStore::defaultPath(name);
         }
     }
+    const bool playersOwn = !opt.headless && opt.script.empty();
     PrefStore store;
     store.progress = assets.progress;
     store.open(storePath);
+    // Not this game's store (another program's database, or ours with tables or triggers it
+    // never makes): left exactly as it is, and nothing plays on it.
+    if (const std::string& why = store.refusedBecause(); !why.empty()) {
+        std::fprintf(stderr, "%s%s\n", say.c_str(),
+                     (opt.prefs.empty() ? "the saved progress " + storePath + " cannot be used: "
+                                        : "--prefs \"" + opt.prefs + "\" cannot hold saved progress: ")
+                         .append(why)
+                         .append("; the file is left as it is")
+                         .c_str());
+        if (playersOwn)
+            gfx::showMessage(name + " cannot use its saved progress",
+                             "The saved progress\n\n" + storePath + "\n\nis not " + name + "'s:\n" + why +
+                                 ".\n\nIt is left as it is.");
+        store.close();
+        if (!opt.log.empty())
+            log::setSink(nullptr);
+        return 2;
+    }
     if (store.inUseElsewhere()) {
         const std::string text = "The saved progress " + storePath + " is in use by another copy of " + name +
                                  " that is running. Close that one first: this one has read and changed nothing.";
         std::fprintf(stderr, "%s%s\n", say.c_str(), text.c_str());
         // A player who started the game from a menu sees no terminal. The box does not wrap
         // its lines, so they are short enough for a phone held upright.
-        if (!opt.headless && opt.script.empty())
+#ifdef __EMSCRIPTEN__
+        // In a browser the other copy is another tab or window of this site.
+        if (playersOwn)
+            gfx::showMessage(name + " is open elsewhere",
+                             name + " is already open in another tab or window\nof this browser, with this saved progress.\n\n"
+                                    "Close it there, then reload this page.\nThis one has read and changed nothing.");
+#else
+        if (playersOwn)
             gfx::showMessage(name + " is already running",
                              "Another copy of " + name + " is running\nwith this saved progress:\n\n" + storePath +
                                  "\n\nClose that copy first.\nThis one has read and changed nothing.");
+#endif
         store.close();
         if (!opt.log.empty())
             log::setSink(nullptr);
@@ -244,7 +318,16 @@ int runApp(const std::vector<std::string>& args, const GameAssets& assets, const
         engine.world().unloadScene();
     }
     Prefs::setBackend(nullptr);
-    store.close();
+    // Progress the run made that did not reach the file (the log has said why): the run must
+    // not pass for one whose play was kept.
+    if (store.close() > 0) {
+        std::fprintf(stderr, "%sprogress made in this run could not be saved in %s (the log says why)\n", say.c_str(),
+                     storePath.c_str());
+        if (code == 0)
+            code = 6;
+    }
+    if (!outputWritten(logFile, !opt.log.empty(), say) && code == 0)
+        code = 7;
     if (!opt.log.empty())
         log::setSink(nullptr);
     return code;

@@ -18,6 +18,7 @@
 #include "platform/app/detail/scene_guard.h"
 #include "platform/app/runner.h"
 #include "platform/audio/sound_service.h"
+#include "platform/core/content.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
@@ -31,6 +32,10 @@
 #include "platform/input/input_system.h"
 #include "platform/input/sdl_input.h"
 #include "platform/store/prefs.h"
+
+#ifdef __EMSCRIPTEN__
+#include "platform/app/web_page.h"
+#endif
 
 namespace hr {
 namespace {
@@ -66,6 +71,9 @@ public:
 
     ~Session()
     {
+#ifdef __EMSCRIPTEN__
+        web::onVisibility(nullptr);
+#endif
         imgui::setBackend(nullptr);
         input::setQuitQuestion(nullptr);
         if (presenter_)
@@ -116,6 +124,11 @@ public:
         }
         device::setVibrationHandler([] { gfx::vibrate(); });
         input::setQuitQuestion([this] { presenter_->overlay().askQuit(); });
+#ifdef __EMSCRIPTEN__
+        // A hidden page pauses and saves as focus loss does, at once: a phone may close a
+        // hidden tab without a word.
+        web::onVisibility([this](bool visible) { focus(visible); });
+#endif
 
         // A scripted run answers as the headless one does: no ad comes unless the script says so.
         AdSettings ads;
@@ -127,11 +140,15 @@ public:
     int runInteractive()
     {
         guard_.start(world_.sceneName(), world_.scenesLoaded(), world_.failedLoads(), Time::real());
+        const long long failedAtStart = world_.failedLoads() + content::failedTemplateLoads();
         if (!options_.record.empty()) {
-            if (!recorder_.open(options_.record))
-                log::warning("window: cannot write the recording " + options_.record);
-            else
-                recorder_.header(options_.seed, screen::width(), screen::height(), options_.scene, Prefs::all());
+            std::string why;
+            if (!recorder_.open(options_.record, why)) {
+                std::fprintf(stderr, "%scannot write the recording \"%s\": %s\n", say_.c_str(), options_.record.c_str(),
+                             why.c_str());
+                return 2;
+            }
+            recorder_.header(options_.seed, screen::width(), screen::height(), options_.scene, Prefs::all());
         }
         const bool reportFirst = std::getenv("HITROOM_TIMING") != nullptr;
         auto last = SteadyClock::now();
@@ -161,24 +178,54 @@ public:
             if (screenshotWanted_) {
                 screenshotWanted_ = false;
                 const std::string name = screenshotName();
-                if (renderer_->saveScreenshot(name))
+                if (std::string why; renderer_->saveScreenshot(name, &why))
                     log::info("screenshot " + name);
+                else
+                    log::warning("screenshot not written: " + name + " (" + why + ")");
             }
 
             pump(true);
             if (window_.closeRequested() || presenter_->overlay().quitConfirmed())
                 break;
             window_.swap();
+#ifdef __EMSCRIPTEN__
+            // The browser shows the frame and delivers input while the loop waits for it.
+            web::nextFrame();
+#else
             if (!window_.context().vsync) {
                 // No vsync here: hold the frame to about sixty a second instead of spinning.
                 const auto due = start + std::chrono::microseconds(16667);
                 std::this_thread::sleep_until(due);
             }
+#endif
         }
-        if (!options_.screenshot.empty())
-            renderer_->saveScreenshot(options_.screenshot);
+#ifdef __EMSCRIPTEN__
+        web::showStopped(game_.name + " has stopped", "Your progress is saved. Reload the page to play again.");
+#endif
         world_.broadcastQuit();
-        return 0;
+        int code = world_.failedLoads() + content::failedTemplateLoads() > failedAtStart ? 3 : 0;
+        if (!options_.screenshot.empty() && !finalScreenshot() && code == 0)
+            code = 2;
+        recorder_.close();
+        if (!recorder_.failure().empty()) {
+            std::fprintf(stderr, "%sthe recording \"%s\" could not be written to the end: %s\n", say_.c_str(),
+                         options_.record.c_str(), recorder_.failure().c_str());
+            if (code == 0)
+                code = 2;
+        }
+        return code;
+    }
+
+    // The PNG of the last frame that --screenshot asks for; false (said on standard error) when
+    // it cannot be written.
+    bool finalScreenshot()
+    {
+        std::string why = "no frame has been drawn";
+        if (presenter_->framesDrawn() > 0 && renderer_->saveScreenshot(options_.screenshot, &why))
+            return true;
+        std::fprintf(stderr, "%scannot write the screenshot \"%s\": %s\n", say_.c_str(), options_.screenshot.c_str(),
+                     why.c_str());
+        return false;
     }
 
     int runScript(const std::vector<ScriptCommand>& commands)
@@ -193,8 +240,8 @@ public:
                     why = "no frame has been drawn yet";
                     return false;
                 }
-                if (!s_.renderer_->saveScreenshot(file)) {
-                    why = "cannot write " + file;
+                if (std::string reason; !s_.renderer_->saveScreenshot(file, &reason)) {
+                    why = "cannot write " + file + ": " + reason;
                     return false;
                 }
                 return true;
@@ -214,8 +261,8 @@ public:
         } catch (const WindowClosed&) {
             code = 0;
         }
-        if (!options_.screenshot.empty() && presenter_->framesDrawn() > 0)
-            renderer_->saveScreenshot(options_.screenshot);
+        if (!options_.screenshot.empty() && !finalScreenshot() && code == 0)
+            code = 2;
         world_.broadcastQuit();
         return code;
     }
@@ -370,6 +417,12 @@ private:
                 focus(false);
             else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
                 focus(true);
+#ifdef __EMSCRIPTEN__
+            else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_HIDDEN)
+                focus(false);
+            else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SHOWN)
+                focus(true);
+#endif
             else if (e.type == SDL_APP_WILLENTERBACKGROUND)
                 focus(false);
             else if (e.type == SDL_APP_DIDENTERFOREGROUND)

@@ -139,9 +139,11 @@ void Renderer::endFrame()
 {
     impl_->target();
     impl_->setSrgbWrites(false);
+#ifndef __EMSCRIPTEN__ // a browser draws one frame at a time itself, and WebGL cannot wait on a fence
     if (impl_->frameDone)
         glDeleteSync(impl_->frameDone);
     impl_->frameDone = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+#endif
 }
 
 Bitmap Renderer::readPixels()
@@ -154,12 +156,9 @@ Bitmap Renderer::readPixels()
     return img;
 }
 
-bool Renderer::saveScreenshot(const std::string& path)
+bool Renderer::saveScreenshot(const std::string& path, std::string* why)
 {
-    bool ok = writePng(readPixels(), path);
-    if (!ok)
-        log::warning("screenshot not written: " + path);
-    return ok;
+    return writePng(readPixels(), path, why);
 }
 
 Bitmap Renderer::renderToImage(const CameraView& camera, const DrawList& list, const Light& light, int width, int height)

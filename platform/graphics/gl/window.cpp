@@ -5,8 +5,16 @@
 
 #include <SDL.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
@@ -14,6 +22,31 @@
 #endif
 
 namespace hr::gfx {
+namespace {
+
+// Starts SDL's video with standard error sent nowhere: the display libraries it tries on the way
+// print their own complaints there (Wayland's "XDG_RUNTIME_DIR is invalid or not set"), ahead of
+// what the game says about it. SDL's own reasons stay in SDL_GetError.
+int startVideoQuietly()
+{
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved >= 0 && nowhere >= 0)
+        ::dup2(nowhere, 2);
+    const int rc = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    std::fflush(stderr);
+    if (saved >= 0 && nowhere >= 0)
+        ::dup2(saved, 2);
+    if (nowhere >= 0)
+        ::close(nowhere);
+    if (saved >= 0)
+        ::close(saved);
+    return rc;
+}
+
+} // namespace
+
 
 // The leak checker runs after exit, when the graphics driver's libraries (opened with the
 // context) have been closed again: their allocations then show as "unknown module" and no
@@ -94,7 +127,7 @@ bool Window::create(const WindowOptions& o)
 {
     destroy();
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (startVideoQuietly() != 0) {
             log::error(std::string("window: cannot start video: ") + SDL_GetError());
             return false;
         }
@@ -105,10 +138,15 @@ bool Window::create(const WindowOptions& o)
         int samples;
         bool srgb;
     };
+#ifdef __EMSCRIPTEN__
+    // A browser offers WebGL 2, which is GLES 3.0; its page is never sRGB.
+    const Attempt attempts[] = {{true, o.samples, false}, {true, 0, false}};
+#else
     const Attempt attempts[] = {
         {false, o.samples, o.srgb}, {false, 0, o.srgb}, {false, o.samples, false}, {false, 0, false},
         {true, o.samples, o.srgb},  {true, 0, false},
     };
+#endif
     bool made = false;
     for (const Attempt& a : attempts)
         if ((made = tryCreate(o, a.gles, a.samples, a.srgb)))
@@ -198,8 +236,20 @@ void Window::pumpEvents(const EventHandler& handler)
     }
 }
 
+#ifdef __EMSCRIPTEN__
+EM_JS(void, hitroom_page_message, (const char* title, const char* text), {
+    if (Module.hitroomShowStopped)
+        Module.hitroomShowStopped(UTF8ToString(title), UTF8ToString(text));
+});
+#endif
+
 bool showMessage(const std::string& title, const std::string& text)
 {
+#ifdef __EMSCRIPTEN__
+    // The page shows it over the canvas (a browser's alert box would stop the page).
+    hitroom_page_message(title.c_str(), text.c_str());
+    return true;
+#endif
     return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0;
 }
 
@@ -236,7 +286,7 @@ bool displayAvailable()
     if (const char* asked = std::getenv("SDL_VIDEODRIVER"); asked && *asked)
         return true;
     const bool wasUp = SDL_WasInit(SDL_INIT_VIDEO) != 0;
-    if (!wasUp && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    if (!wasUp && startVideoQuietly() != 0)
         return false;
     const char* driver = SDL_GetCurrentVideoDriver();
     const bool real = driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
