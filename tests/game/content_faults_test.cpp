@@ -130,8 +130,7 @@ TEST(ContentFaults, EachFaultIsReportedAndTheFramesGoOn)
             EXPECT_GE(seen[line], 20) << line << ": not met again in later steps";
 
         // The frames went on: the witness after the faulty object counted every one of them.
-        const std::string timer = r.answer("field witness instantiateEffectCaller.timer");
-        const double witnessed = timer.empty() ? 0 : std::stod(timer);
+        const double witnessed = std::stod("0" + r.answer("field witness instantiateEffectCaller.timer"));
         EXPECT_GT(witnessed, 0.9) << r.out;
         for (const auto& [prefix, value] : c.answers)
             EXPECT_EQ(r.answer(prefix), value) << prefix << "\n" << r.out;
