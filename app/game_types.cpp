@@ -42,6 +42,7 @@
 #include "weapons/instantiateEffectCaller.h"
 #include "weapons/knife.h"
 #include "weapons/muzzleAim.h"
+#include "weapons/turretStand.h"
 #include "weapons/particleColorChanger.h"
 #include "weapons/soundResources.h"
 #include "widgets/BackKey.h"
@@ -293,6 +294,11 @@ void registerGameTypes(TypeRegistry& r)
     });
     addType<muzzleAim>(r, "muzzleAim", [](auto& t) {
         HR_FIELD(t, turret);
+    });
+    addType<turretStand>(r, "turretStand", [](auto& t) {
+        HR_FIELD(t, level);
+        HR_FIELD(t, head);
+        HR_OP(t, mouseUp);
     });
     addType<particleColorChanger>(r, "particleColorChanger", [](auto& t) {
         HR_FIELD(t, colorChangeList);
