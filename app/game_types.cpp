@@ -271,6 +271,10 @@ void registerGameTypes(TypeRegistry& r)
         HR_FIELD(t, labelLife);
         HR_FIELD(t, rise);
         HR_FIELD(t, maxLabels);
+        HR_FIELD(t, mergeTime);
+        HR_FIELD(t, headRadius);
+        HR_FIELD(t, clearance);
+        HR_FIELD(t, slotHeight);
         HR_FIELD(t, flashTime);
         HR_FIELD(t, flashAmount);
         HR_FIELD(t, flashColor);
