@@ -9,6 +9,7 @@
 #include "platform/ui/binding_codec.h"
 
 #include "battle/FirstHint.h"
+#include "battle/HowToHint.h"
 #include "battle/Player.h"
 #include "battle/autoFireCD.h"
 #include "battle/barFit.h"
@@ -43,6 +44,7 @@
 #include "weapons/knife.h"
 #include "weapons/muzzleAim.h"
 #include "weapons/turretStand.h"
+#include "weapons/weaponInfo.h"
 #include "weapons/particleColorChanger.h"
 #include "weapons/soundResources.h"
 #include "widgets/BackKey.h"
@@ -107,6 +109,9 @@ void registerGameTypes(TypeRegistry& r)
     // ---- battle: the room, the character, the weapon buttons and the coin count
     addType<FirstHint>(r, "FirstHint", [](auto& t) {
         HR_FIELD(t, doneKey);
+    });
+    addType<HowToHint>(r, "HowToHint", [](auto& t) {
+        HR_FIELD(t, keyPrefix);
     });
     addType<Player>(r, "Player", [](auto& t) {
         HR_FIELD(t, headAnimatorRef);
@@ -298,6 +303,11 @@ void registerGameTypes(TypeRegistry& r)
     });
     addType<muzzleAim>(r, "muzzleAim", [](auto& t) {
         HR_FIELD(t, turret);
+    });
+    addType<weaponInfo>(r, "weaponInfo", [](auto& t) {
+        HR_FIELD(t, title);
+        HR_FIELD(t, howTo);
+        HR_FIELD(t, kind);
     });
     addType<turretStand>(r, "turretStand", [](auto& t) {
         HR_FIELD(t, level);

@@ -142,3 +142,34 @@ TEST_F(BattleScene, AHitMakesTheShownCharactersHeadFlinch)
     EXPECT_LT(glm::length(face.localEulerAngles()), 0.5f);
     EXPECT_EQ(at("Canvas/coins/coinText").get<hr::Text>()->text, "5");
 }
+
+TEST_F(BattleScene, TheNewWeaponPanelNamesTheWeaponAndSaysHowToUseIt)
+{
+    struct Row {
+        int weapon;
+        const char* name;
+        const char* howTo;
+    };
+    const Row rows[] = {{1, "Pistol", "Hold to fire"},
+                        {3, "Machine gun", "Hold to fire"},
+                        {5, "Tank strike", "Tap to call the tank"},
+                        {7, "Minigun", "Hold to fire"}};
+    open(720, 1280); // the narrowest window
+    gameManage& gm = *at("gameManage").get<gameManage>();
+    const hr::RectTransform::Rect window = at("Canvas/getAtkObjUI/window").get<hr::RectTransform>()->screenRect();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        gm.getAtkObj(r.weapon);
+        engine->frames(1);
+        EXPECT_EQ(at("Canvas/getAtkObjUI/name").get<hr::Text>()->text, r.name);
+        EXPECT_EQ(at("Canvas/getAtkObjUI/howTo").get<hr::Text>()->text, r.howTo);
+        for (const char* part : {"title", "Image", "name", "howTo", "btnClose"}) {
+            const hr::RectTransform::Rect p =
+                at(std::string("Canvas/getAtkObjUI/") + part).get<hr::RectTransform>()->screenRect();
+            EXPECT_TRUE(p.min.x >= window.min.x && p.min.y >= window.min.y && p.max().x <= window.max().x &&
+                        p.max().y <= window.max().y)
+                << part << " spills out of the panel";
+        }
+        at("Canvas/getAtkObjUI").setActive(false);
+    }
+}
