@@ -19,6 +19,7 @@ void viewFit::onStart()
 {
     const hr::Camera& cam = *gameObject().get<hr::Camera>();
     wideFov_ = cam.minHorizontalFov;
+    wideVerticalFov_ = cam.fieldOfView;
     wideEuler_ = gameObject().localEulerAngles();
     apply(true);
 }
@@ -61,10 +62,14 @@ void viewFit::apply(bool snap)
         gameObject().setLocalEulerAngles(tall ? glm::vec3(tallPitch, wideEuler_.y, wideEuler_.z) : wideEuler_);
     }
     if (!tall) {
+        cam.fieldOfView = wideVerticalFov_;
         cam.minHorizontalFov = wideFov_;
         current_ = wideFov_;
         return;
     }
+    // In a tall window the horizontal field alone decides: the scene's vertical field would
+    // hold the view wider than the character needs.
+    cam.fieldOfView = 1;
     const float wanted = neededHorizontalFov();
     if (snap || current_ <= 0) {
         current_ = wanted;

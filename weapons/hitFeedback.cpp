@@ -163,7 +163,7 @@ void hitFeedback::place(Shown& s)
     s.object->setLocalScale(glm::vec3(pop, pop, 1.0f));
     Text& text = *s.object->get<Text>();
     text.alignment = s.side > 0 ? middleLeft : middleRight;
-    const float alpha = t < 0.5f ? 1.0f : 1.0f - (t - 0.5f) / 0.5f;
+    const float alpha = t < 0.3f ? 1.0f : 1.0f - (t - 0.3f) / 0.7f;
     text.color.a = alpha;
     text.outline.a = std::min(label->get<Text>()->outline.a, alpha);
 }

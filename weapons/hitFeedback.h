@@ -18,10 +18,10 @@
 class hitFeedback : public hr::Behaviour {
 public:
     hr::Handle<hr::GameObject> label; // an inactive Text element right under a canvas: the "+N"
-    float labelLife = 0.8f;           // seconds a total rises and fades once it stops growing
-    float rise = 60;                  // reference units it rises meanwhile
+    float labelLife = 0.7f;           // seconds a total rises and fades once it stops growing
+    float rise = 36;                  // reference units it rises meanwhile
     int maxLabels = 6;                // totals at once; the oldest goes first beyond this
-    float mergeTime = 0.6f;           // hits of one kind this close together add to one total
+    float mergeTime = 1.0f;           // hits of one kind this close together add to one total
     float headRadius = 0.3f;          // metres around the head's centre the totals keep clear of
     float clearance = 16;             // reference units between the head and a total
     float slotHeight = 54;            // reference units between totals on one side
