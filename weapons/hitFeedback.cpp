@@ -78,12 +78,18 @@ void hitFeedback::open(const std::string& kind, const glm::vec3& point, int coin
         retire(std::size_t((fadingOne != labels_.end() ? fadingOne : labels_.begin()) - labels_.begin()));
     }
 
-    // On the side of the head the hit came from, in the highest free slot; else the other side.
+    // On the side of the head the hit came from, unless that side already shows more totals
+    // than the other; in the highest free slot there, else on the other side.
     int side = 1;
     glm::vec2 head;
     float r = 0;
     if (const Handle<Camera> cam = Camera::main(); cam && headOnScreen(head, r))
         side = cam->worldToScreenPoint(point).x < head.x ? -1 : 1;
+    auto onSide = [&](int which) {
+        return std::count_if(labels_.begin(), labels_.end(), [&](const Shown& s) { return s.side == which; });
+    };
+    if (onSide(side) > onSide(-side))
+        side = -side;
     auto freeSlot = [&](int onSide) {
         for (int k = 0; k < perSide; ++k)
             if (std::none_of(labels_.begin(), labels_.end(),

@@ -173,3 +173,24 @@ TEST_F(BattleScene, TheNewWeaponPanelNamesTheWeaponAndSaysHowToUseIt)
         at("Canvas/getAtkObjUI").setActive(false);
     }
 }
+
+TEST_F(BattleScene, ATapThatCallsTheTankInATallWindowLetsTheMarkerGo)
+{
+    // The tank widens a tall window's view; the lift of the finger must still find the floor.
+    hr::Prefs::setInt("atkObj5", 1);
+    open(720, 1280);
+    at("gameManage").get<gameManage>()->btnAtkObj(5);
+    const glm::vec2 p = screenOf(glm::vec3(0.35f, 0.0f, -5.5f));
+    hr::input::queue(RawEvent{RawEvent::pointerDown, p, {}, 0});
+    engine->frames(1);
+    hr::input::queue(RawEvent{RawEvent::pointerUp, p, {}, 0});
+    engine->frames(2);
+    EXPECT_EQ(engine->world().findAllWithTag("atkTank").size(), 1u);
+    int markers = 0;
+    for (hr::GameObject* o : engine->world().objects())
+        markers += o->name == "tankStrike" && !o->removalPending();
+    EXPECT_EQ(markers, 0) << "the marker is let go where the finger lifted";
+    EXPECT_FALSE(at("gameManage").get<control>()->atkObjTemp);
+    engine->run(0.5);
+    EXPECT_GT(hr::Camera::main()->minHorizontalFov, 40.0f) << "and the view widens for the tank once the finger is up";
+}
