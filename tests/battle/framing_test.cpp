@@ -160,3 +160,18 @@ TEST_F(BattleFraming, EveryCharacterTakesAtLeastThirtyPercentOfATallWindowsHeigh
         EXPECT_GE(share, 0.3f);
     }
 }
+
+TEST_F(BattleFraming, TheHintLinesStayClearOfTheCharactersHead)
+{
+    for (Shape s : shapes) {
+        SCOPED_TRACE(::testing::Message() << s.width << "x" << s.height);
+        open(s); // a first battle: both lines show
+        ASSERT_TRUE(at("Canvas/hint").activeInHierarchy());
+        ASSERT_EQ(at("Canvas/howTo").get<hr::Text>()->text, "Release to throw");
+        const float headTop = screenOf(at("hero/pelvis/torso/head").position() + glm::vec3(0, 0.25f, 0)).y;
+        for (const char* line : {"Canvas/hint", "Canvas/howTo"}) {
+            const hr::RectTransform::Rect r = at(line).get<hr::RectTransform>()->screenRect();
+            EXPECT_GT(r.min.y, headTop) << line << " comes down over the head";
+        }
+    }
+}
