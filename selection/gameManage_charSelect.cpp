@@ -233,6 +233,14 @@ void gameManage_charSelect::OnSelectBackgroundButtonClick()
     hr::Prefs::setInt(progress::currentBg, currentBg);
 }
 
+void gameManage_charSelect::OnBackBgButtonClick()
+{
+    playerSelectionPanelRef->setActive(true);
+    backgroundSelectionPanelRef->setActive(false);
+    currentBg = hr::Prefs::getIndex(progress::currentBg, allBgRef.count(), "rooms");
+    ActivateCurrentBg();
+}
+
 void gameManage_charSelect::ActivateCurrentBg()
 {
     // A stored index outside the rooms (beyond them, or negative from a damaged store) is shown
