@@ -144,8 +144,11 @@ void hitFeedback::flash(GameObject& part)
 
 void hitFeedback::place(Shown& s)
 {
-    GameObject* canvasObject = label->parentPtr();
-    const Canvas* canvas = canvasObject ? canvasObject->getPtr<Canvas>() : nullptr;
+    // The label's parent is the canvas or a layer of it that covers it from its lower left
+    // corner (so that the panels, drawn later, cover the totals); either way its local
+    // positions are the canvas's reference units.
+    const GameObject* layer = label->parentPtr();
+    const Canvas* canvas = layer ? layer->getInParent<Canvas>().get() : nullptr;
     glm::vec2 head;
     float radius = 0;
     if (!canvas || !s.object || !headOnScreen(head, radius)) {

@@ -17,7 +17,8 @@
 
 class hitFeedback : public hr::Behaviour {
 public:
-    hr::Handle<hr::GameObject> label; // an inactive Text element right under a canvas: the "+N"
+    hr::Handle<hr::GameObject> label; // an inactive Text element: the "+N"; under a canvas, or under
+                                      // a layer of it that covers it from its lower left corner
     float labelLife = 0.7f;           // seconds a total rises and fades once it stops growing
     float rise = 36;                  // reference units it rises meanwhile
     int maxLabels = 6;                // totals at once; the oldest goes first beyond this

@@ -2,6 +2,7 @@
 // every window shape, a "+N" rises where the hit landed, and the struck part flashes and comes back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -101,6 +102,15 @@ TEST_F(BattleFeedback, HitsOfOneKindAddUpToOneTotalBesideTheHeadThatRisesAndFade
     hr::GameObject& label = *fb.labels()[0].object;
     EXPECT_EQ(label.get<hr::Text>()->text, "+14");
     EXPECT_EQ(fb.labels()[1].object->get<hr::Text>()->text, "+5");
+    // Drawn before the panels, which cover them (the canvas draws its children in order).
+    const auto& layers = at("Canvas").children();
+    auto place = [&](const hr::GameObject* o) {
+        while (o->parentPtr() != &at("Canvas"))
+            o = o->parentPtr();
+        return std::find(layers.begin(), layers.end(), o) - layers.begin();
+    };
+    EXPECT_LT(place(&label), place(&at("Canvas/getAtkObjUI")));
+    EXPECT_LT(place(&label), place(&at("Canvas/noMoneyUI")));
 
     engine->frames(1);
     glm::vec2 headCentre;
