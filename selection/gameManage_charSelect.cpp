@@ -28,10 +28,10 @@ void gameManage_charSelect::onStart()
     playerSelectionPanelRef->setActive(true);
     backgroundSelectionPanelRef->setActive(false);
     // A player who arrives with nothing gets a fresh start, every time.
-    if (hr::Prefs::getInt(progress::coin) == 0)
+    if (hr::Prefs::getCount(progress::coin) == 0)
         hr::Prefs::setInt(progress::coin, 500);
     freeCoinScript = hr::findWithTag(tags::gameManage)->get<freeCoin>();
-    coinCount = hr::Prefs::getInt(progress::coin);
+    coinCount = hr::Prefs::getCount(progress::coin);
     coinText->setText(str(coinCount));
     // A stored room or character outside the lists is shown as entry 0 and stays stored until
     // the player selects a room or starts a battle.
