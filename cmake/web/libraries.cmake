@@ -41,9 +41,9 @@ unset(P)
 # Every object is compiled with C++ exceptions (the store's transactions and the script runner
 # throw); emscripten turns them off unless told.
 add_compile_options(-fexceptions)
-# clang 14 warns on the experimental coroutine types the shim below names, and takes a
-# routine that loops until it is stopped for endless recursion.
-add_compile_options(-Wno-deprecated-experimental-coroutine -Wno-infinite-recursion)
+# clang 14 warns on the experimental coroutine types the shim below names. (Its endless-recursion
+# false alarm is turned off in our warnings' lists, after -Wall, in CMakeLists.txt.)
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432)
 
 # Headers the web's C++ library lacks (cmake/web/include), ahead of the system's own.
