@@ -46,8 +46,16 @@ add_compile_options(-fexceptions)
 add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432)
 
-# Headers the web's C++ library lacks (cmake/web/include), ahead of the system's own.
-include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/cmake/web/include)
+# Headers the web's C++ library lacks (cmake/web/include), ahead of the system's own. They are
+# linked into the build tree and found there: a folder of the source tree on the include path
+# would let a relative include climb from it into the game's folders (cmake/layers.cmake).
+file(GLOB HITROOM_WEB_SHIMS RELATIVE ${CMAKE_SOURCE_DIR}/cmake/web/include ${CMAKE_SOURCE_DIR}/cmake/web/include/*)
+file(REMOVE_RECURSE ${CMAKE_BINARY_DIR}/web_include)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/web_include)
+foreach(shim ${HITROOM_WEB_SHIMS})
+  file(CREATE_LINK ${CMAKE_SOURCE_DIR}/cmake/web/include/${shim} ${CMAKE_BINARY_DIR}/web_include/${shim} SYMBOLIC)
+endforeach()
+include_directories(BEFORE SYSTEM ${CMAKE_BINARY_DIR}/web_include)
 
 # emcc's own scripts take acorn from Debian's node modules, whatever the caller's environment.
 set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
