@@ -67,7 +67,7 @@ void PhysicsWorld::Impl::fitSprings(float h)
     // its shoulder (heavy to turn) and twists about its own length (light to turn). Fitting all
     // three to the lightest, or leaving it to Bullet (a quarter of that frequency, and a damper
     // bound that ignores the pivot), leaves a character too weak to stand and a swing that rings
-    // on for seconds.
+    // on for seconds. A linear spring is fitted the same way to the mass it moves.
     for (JointRec& j : joints.recs) {
         if (!j.live || j.kind != JointKind::spring)
             continue;
@@ -90,6 +90,21 @@ void PhysicsWorld::Impl::fitSprings(float h)
             c.setStiffness(3 + axis, stiffness, false);
             c.setDamping(3 + axis, damping, false);
         }
+        if (!j.spring.lockLinear) {
+            const float ma = ra.getInvMass() > 0.0f ? 1.0f / ra.getInvMass() : 0.0f;
+            const float mb = rb != nullptr && rb->getInvMass() > 0.0f ? 1.0f / rb->getInvMass() : 0.0f;
+            const float mass = ma > 0.0f && mb > 0.0f ? ma * mb / (ma + mb) : std::max(ma, mb);
+            float stiffness = j.spring.linearStiffness;
+            float damping = j.spring.linearDamping;
+            if (mass > 0.0f) {
+                stiffness = std::min(stiffness, mass / (h * h));
+                damping = std::min(damping, mass / h);
+            }
+            for (int axis = 0; axis < 3; ++axis) {
+                c.setStiffness(axis, stiffness, false);
+                c.setDamping(axis, damping, false);
+            }
+        }
     }
 }
 
@@ -99,11 +114,17 @@ void PhysicsWorld::Impl::fitSprings(float h)
 // about two axes at once drifts off its pivot within one step (the step turns it along a straight
 // line). A jointed body turns as a rounder solid of the same mass: no moment below two thirds of
 // its largest.
+//
+// A jointed part falling or flung onto the floor must not sink into it within a step: the floor
+// pushing it back out moves it alone, off its joint. Moving further in a step than a quarter of
+// its thickness, it stops where a sphere as thick as it first meets something (Bullet's swept motion).
 void PhysicsWorld::Impl::steadyTurning(BodyRec& b)
 {
     btRigidBody& rb = *b.rb;
     if (b.kinematic || !(rb.getInvMass() > 0.0f))
         return;
+    rb.setCcdMotionThreshold(0.25f * b.sweepRadius);
+    rb.setCcdSweptSphereRadius(b.sweepRadius);
     const btVector3 inv = rb.getInvInertiaDiagLocal();
     btVector3 moments(inv.x() > 0 ? 1 / inv.x() : 0, inv.y() > 0 ? 1 / inv.y() : 0, inv.z() > 0 ? 1 / inv.z() : 0);
     const btScalar least = moments[moments.maxAxis()] / 1.5f;
@@ -117,6 +138,92 @@ void PhysicsWorld::Impl::steadyTurning(BodyRec& b)
         return;
     rb.setMassProps(1 / rb.getInvMass(), moments);
     rb.updateInertiaTensor();
+}
+
+// After the step, every joint that holds its pivots together is closed again: the two parts are
+// moved toward each other, each by its share of the gap (the lighter part further), a few passes
+// over all joints so that a chain of them settles. The solver holds joints by velocity and takes
+// back a gap over the next steps; a part struck hard, stopped by the floor or spinning fast would
+// otherwise stand off its pivot for a few steps, by a centimetre or more. A part lying on the
+// floor or against a wall is never moved into it: its partner moves the rest of the way.
+void PhysicsWorld::Impl::closeJoints()
+{
+    // Where each body touches the room: the normals of its contacts with static colliders.
+    for (std::uint32_t slot : touched)
+        if (slot < bodies.recs.size())
+            bodies.recs[slot].restsOn.clear();
+    touched.clear();
+    const int manifolds = dispatcher.getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        const btCollisionObject* o0 = m->getBody0();
+        const btCollisionObject* o1 = m->getBody1();
+        const bool firstMoves = o0->getUserIndex2() == objectBody && o1->isStaticObject();
+        const bool secondMoves = o1->getUserIndex2() == objectBody && o0->isStaticObject();
+        if (!firstMoves && !secondMoves)
+            continue;
+        BodyRec& b = bodies.recs[static_cast<std::uint32_t>((firstMoves ? o0 : o1)->getUserIndex())];
+        if (b.joints.empty())
+            continue;
+        for (int p = 0; p < m->getNumContacts(); ++p) {
+            const btManifoldPoint& pt = m->getContactPoint(p);
+            if (pt.getDistance() > 0.01f || b.restsOn.size() >= 4)
+                continue;
+            if (b.restsOn.empty())
+                touched.push_back(static_cast<std::uint32_t>((firstMoves ? o0 : o1)->getUserIndex()));
+            b.restsOn.push_back(firstMoves ? pt.m_normalWorldOnB : -pt.m_normalWorldOnB);
+        }
+    }
+    // The part of a move that does not push the body into what it rests on.
+    auto allowed = [](const BodyRec& b, btVector3 by) {
+        for (const btVector3& n : b.restsOn) {
+            const btScalar into = by.dot(n);
+            if (into < 0)
+                by -= n * into;
+        }
+        return by;
+    };
+    auto shift = [this](BodyRec& body, const btVector3& by) {
+        btTransform t = body.rb->getWorldTransform();
+        t.setOrigin(t.getOrigin() + by);
+        body.rb->setWorldTransform(t);
+        body.rb->setInterpolationWorldTransform(t);
+        world.updateSingleAabb(body.rb.get());
+    };
+    constexpr int passes = 4;
+    for (int pass = 0; pass < passes; ++pass) {
+        bool open = false;
+        for (JointRec& j : joints.recs) {
+            if (!j.live || (j.kind == JointKind::spring && !j.spring.lockLinear))
+                continue;
+            BodyRec& a = bodies.recs[j.a];
+            BodyRec* b = j.b == none ? nullptr : &bodies.recs[j.b];
+            const bool aMoves = !a.kinematic && a.rb->getInvMass() > 0.0f;
+            const bool bMoves = b != nullptr && !b->kinematic && b->rb->getInvMass() > 0.0f;
+            if (!aMoves && !bMoves)
+                continue;
+            const btVector3 pa = a.rb->getWorldTransform() * frameFor(*this, j.a, j.frameA).getOrigin();
+            const btVector3 pb = b != nullptr ? b->rb->getWorldTransform() * frameFor(*this, j.b, j.frameB).getOrigin()
+                                              : toBt(j.frameB.position);
+            const btVector3 gap = pb - pa; // a moves along it, b against it
+            if (gap.length2() < 1e-8f)
+                continue;
+            open = true;
+            const float wa = aMoves ? a.rb->getInvMass() : 0.0f;
+            const float wb = bMoves ? b->rb->getInvMass() : 0.0f;
+            btVector3 byA = aMoves ? allowed(a, gap * (wa / (wa + wb))) : btVector3(0, 0, 0);
+            if (bMoves) {
+                const btVector3 byB = allowed(*b, byA - gap); // the rest of the way
+                shift(*b, byB);
+                if (aMoves) // what b could not take, a takes as far as it can
+                    byA = allowed(a, gap + byB);
+            }
+            if (aMoves)
+                shift(a, byA);
+        }
+        if (!open)
+            return;
+    }
 }
 
 void PhysicsWorld::Impl::removeJoint(std::uint32_t slot)
@@ -157,9 +264,13 @@ JointId addJoint(PhysicsWorld::Impl& w, JointKind kind, BodyId a, BodyId b, cons
     j.constraint = build(*ra->rb, bodyB, frameFor(w, j.a, frameA), frameFor(w, j.b, frameB));
     if (kind != JointKind::spring) {
         // A limb struck hard must not come loose at its pivot: the pivot's error is taken back
-        // quickly and the joint gets more solver passes than the contacts need.
-        for (int axis = 0; axis < 3; ++axis)
-            j.constraint->setParam(BT_CONSTRAINT_ERP, 0.8f, axis);
+        // quickly and the joint gets more solver passes than the contacts need. (A hinge takes
+        // its pivot's error rate for all its rows at once, a cone-twist per axis.)
+        if (kind == JointKind::hinge)
+            j.constraint->setParam(BT_CONSTRAINT_ERP, 1.0f, -1);
+        else
+            for (int axis = 0; axis < 3; ++axis)
+                j.constraint->setParam(BT_CONSTRAINT_ERP, 1.0f, axis);
         j.constraint->setOverrideNumSolverIterations(40);
     }
     // Joined parts overlap at the joint; they must not push each other apart.
@@ -207,9 +318,15 @@ JointId PhysicsWorld::addSpringJoint(BodyId a, BodyId b, const Pose& frameA, con
                             c->setLinearLowerLimit(btVector3(0, 0, 0));
                             c->setLinearUpperLimit(btVector3(0, 0, 0));
                         } else {
-                            // Lower above upper: free.
+                            // Lower above upper: free, or pulled together by a spring.
                             c->setLinearLowerLimit(btVector3(1, 1, 1));
                             c->setLinearUpperLimit(btVector3(-1, -1, -1));
+                            for (int axis = 0; axis < 3; ++axis) {
+                                c->enableSpring(axis, true);
+                                c->setStiffness(axis, params.linearStiffness, false);
+                                c->setDamping(axis, params.linearDamping, false);
+                                c->setEquilibriumPoint(axis, 0.0f);
+                            }
                         }
                         c->setAngularLowerLimit(btVector3(1, 1, 1));
                         c->setAngularUpperLimit(btVector3(-1, -1, -1));
@@ -231,6 +348,33 @@ JointId PhysicsWorld::addSpringJoint(BodyId a, BodyId b, const Pose& frameA, con
                 impl_->bodies.recs[body].rb->setSleepingThresholds(0.01f, 0.02f);
     }
     return id;
+}
+
+void PhysicsWorld::setSpring(JointId id, const SpringParams& params)
+{
+    JointRec* j = impl_->joints.find(id);
+    if (j == nullptr || j->kind != JointKind::spring)
+        return;
+    const bool locked = j->spring.lockLinear;
+    j->spring = params;
+    j->spring.lockLinear = locked;  // fitted to the step, and so handed to Bullet, before the next one
+    for (std::uint32_t body : {j->a, j->b})
+        if (body != none && !impl_->bodies.recs[body].kinematic)
+            impl_->bodies.recs[body].rb->activate(true);
+}
+
+void PhysicsWorld::setSpringTarget(JointId id, const Pose& frameB)
+{
+    Impl& w = *impl_;
+    JointRec* j = w.joints.find(id);
+    if (j == nullptr || j->kind != JointKind::spring || j->frameB == frameB)
+        return;
+    j->frameB = frameB;
+    static_cast<btGeneric6DofSpring2Constraint&>(*j->constraint)
+        .setFrames(frameFor(w, j->a, j->frameA), frameFor(w, j->b, j->frameB));
+    for (std::uint32_t body : {j->a, j->b})
+        if (body != none && !w.bodies.recs[body].kinematic)
+            w.bodies.recs[body].rb->activate(true);
 }
 
 void PhysicsWorld::removeJoint(JointId id)

@@ -5,14 +5,30 @@
 
 namespace hr::phys {
 
+namespace {
+// A jointed part spinning fast drifts off its pivot within a step (the step turns it about its own
+// centre and moves it along a straight line, while the pivot goes round an arc): about the pivot's
+// distance times the square of the turning per step, half. Struck hard at its tip, an arm would
+// turn 30 rad/s and come loose by centimetres; no faster than this, a part stays within a few
+// millimetres of its joints.
+constexpr float jointedTurnMax = 12.0f; // rad/s
+} // namespace
+
 void PhysicsWorld::Impl::beforeStep(float h)
 {
     for (BodyRec& b : bodies.recs) {
         if (!b.live)
             continue;
         btRigidBody& rb = *b.rb;
+        if (!b.kinematic && !b.joints.empty()) {
+            const btVector3 w = rb.getAngularVelocity();
+            if (w.length2() > jointedTurnMax * jointedTurnMax)
+                rb.setAngularVelocity(w * (jointedTurnMax / w.length()));
+        }
+        b.struck = 0.0f;
         if (!b.kinematic) {
             glm::vec3 dv = b.pendingForce * h / b.mass + b.pendingVelocity;
+            b.struck = glm::length(dv) * b.mass;
             if (dv != glm::vec3{0.0f}) {
                 rb.setLinearVelocity(rb.getLinearVelocity() + toBt(dv));
                 rb.activate(true);
@@ -200,6 +216,32 @@ void PhysicsWorld::Impl::collectContacts()
     swept.clear();
 }
 
+void PhysicsWorld::Impl::gatherStrikes()
+{
+    auto bodyOf = [this](const btCollisionObject* o) -> BodyRec* {
+        if (o->getUserIndex2() != objectBody)
+            return nullptr;
+        return &bodies.recs[static_cast<std::uint32_t>(o->getUserIndex())];
+    };
+    const int manifolds = dispatcher.getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        BodyRec* b0 = bodyOf(m->getBody0());
+        BodyRec* b1 = bodyOf(m->getBody1());
+        if (b0 == nullptr || b1 == nullptr || (!b0->joints.empty() && !b1->joints.empty()))
+            continue;  // the ground, a wall, or two jointed parts leaning on each other
+        float impulse = 0.0f;
+        for (int p = 0; p < m->getNumContacts(); ++p)
+            impulse += m->getContactPoint(p).getAppliedImpulse();
+        if (!(impulse > 0.0f))
+            continue;
+        if (b1->joints.empty())
+            b0->struck += impulse;
+        if (b0->joints.empty())
+            b1->struck += impulse;
+    }
+}
+
 // ---------------------------------------------------------------- PhysicsWorld
 
 void PhysicsWorld::step(float h)
@@ -214,6 +256,9 @@ void PhysicsWorld::step(float h)
     w.fitSprings(h);
     w.world.stepSimulation(h, 0, h);
     w.sweepContinuous();
+    if (w.joints.recs.size() > w.joints.free.size())
+        w.closeJoints();
+    w.gatherStrikes();
     w.collectContacts();
 }
 

@@ -292,8 +292,6 @@ void PhysicsWorld::Impl::rebuildBody(std::uint32_t slot)
         rb.setLinearVelocity(rb.getLinearVelocity() + rb.getAngularVelocity().cross(shift));
         rb.setMassProps(b.mass, toBt(diagonal));
         rb.updateInertiaTensor();
-        if (!b.joints.empty())
-            steadyTurning(b);
     }
     if (!parts.empty()) {
         const ColliderDesc& first = colliders.recs[parts[0].slot].desc;
@@ -313,6 +311,8 @@ void PhysicsWorld::Impl::rebuildBody(std::uint32_t slot)
         }
     }
     b.meetBits = meetBitsOf(b.layerBits);
+    if (!b.kinematic && !b.joints.empty())
+        steadyTurning(b);
 
     if (rb.getBroadphaseHandle() != nullptr) {
         // Drop the cached pair algorithms: they were made for the old shape. Cleaning walks
@@ -750,6 +750,12 @@ bool PhysicsWorld::sleeping(BodyId id) const
 {
     const BodyRec* b = impl_->bodies.find(id);
     return b != nullptr && b->rb->getActivationState() == ISLAND_SLEEPING;
+}
+
+float PhysicsWorld::struckImpulse(BodyId id) const
+{
+    const BodyRec* b = impl_->bodies.find(id);
+    return b != nullptr ? b->struck : 0.0f;
 }
 
 glm::vec3 PhysicsWorld::centerOfMass(BodyId id) const

@@ -123,11 +123,13 @@ struct BodyRec {
     bool continuous = false;
     glm::vec3 pendingForce{0.0f};
     glm::vec3 pendingVelocity{0.0f};
+    float struck = 0.0f;  // impulse taken in the last step from what struck it (see struckImpulse)
     std::uint32_t layerBits = 0;  // layers of the enabled solid colliders
     std::uint32_t meetBits = 0;
     std::uint32_t sweepCollider = none;  // solid collider standing for the body in swept detection
     float sweepRadius = 0.0f;
     btTransform stepStart = btTransform::getIdentity();  // where the step found it
+    std::vector<btVector3> restsOn;  // jointed: normals of the room surfaces it touches, after a step
     // Added to Bullet since the last step: its pairs have no collision algorithms yet, so a
     // rebuild need not clean them out of the pair cache.
     bool fresh = false;
@@ -221,6 +223,7 @@ struct PhysicsWorld::Impl {
     std::vector<FoundPair> found;
     std::vector<SweptHit> swept;
     std::vector<const btCollisionObject*> sweepCandidates;
+    std::vector<std::uint32_t> touched;  // bodies whose restsOn holds normals from the last step
 
     // --- lookups ---
     struct ObjectInfo {
@@ -241,6 +244,7 @@ struct PhysicsWorld::Impl {
     void updateJointFrames(const BodyRec& b);
     void fitSprings(float h);
     void steadyTurning(BodyRec& b);
+    void closeJoints();
     void removeJoint(std::uint32_t joint);
 
     // --- colliders ---
@@ -263,6 +267,8 @@ struct PhysicsWorld::Impl {
     void strike(std::uint32_t mover, std::uint32_t hitCollider, const btVector3& point, const btVector3& pointOnHit,
                 const btVector3& normal);
     void collectContacts();
+    // Adds the impulses of the step's contacts with loose bodies to what each body was struck by.
+    void gatherStrikes();
     // Fills roles and key for colliders c0 (first body) and c1; false when the pair is not reported.
     bool classify(std::uint32_t c0, std::uint32_t c1, FoundPair& pair) const;
     void addPoints(ContactEvent& event, const FoundPair& pair) const;
