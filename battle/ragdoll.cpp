@@ -8,6 +8,8 @@
 namespace {
 
 constexpr float gravity = 9.81f;
+constexpr float stepThigh = 28; // degrees a leg swings forward and back in a step
+constexpr float stepShin = -35; // degrees a leg swung forward bends at the knee
 
 float ease(float x)
 {
@@ -16,6 +18,12 @@ float ease(float x)
 }
 
 glm::quat turnX(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(1, 0, 0)); }
+
+glm::vec3 pivotOf(const hr::Joint& j)
+{
+    const hr::GameObject& o = j.gameObject();
+    return o.position() + o.rotation() * j.anchor;
+}
 
 } // namespace
 
@@ -33,21 +41,24 @@ void ragdoll::onStart()
         for (hr::GameObject* c : o->children())
             stack.push_back(c);
     }
-    // A figure on show stands where it is put; here the hips are its own to hold.
-    hips.setKinematic(false);
-    standPoint_ = hips.gameObject().position();
-    standRotation_ = hips.gameObject().rotation();
     float mass = 0;
     for (const Part& p : parts_)
         mass += p.mass;
     weight_ = mass * gravity;
+    if (thighs.count() > 0 && shins.count() > 0)
+        thighLength_ = glm::distance(pivotOf(*thighs[0]), pivotOf(*shins[0]));
+
+    // A figure on show stands where it is put; here the hips are its own to hold.
+    hips.setKinematic(false);
+    standPoint_ = hips.gameObject().position();
+    standRotation_ = hips.gameObject().rotation();
     hr::PoseDrive& d = hips.gameObject().add<hr::PoseDrive>();
     d.spring = hipSpring;
     d.damper = hipDamper;
     d.angularSpring = hipTurnSpring;
     d.angularDamper = hipTurnDamper;
     hips_ = hr::Handle<hr::PoseDrive>(&d);
-    holdHips(standPoint_, standRotation_, 1, 1);
+
     hr::GameObject& c = chest->gameObject();
     chestRotation_ = c.rotation();
     hr::PoseDrive& b = c.add<hr::PoseDrive>();
@@ -56,13 +67,43 @@ void ragdoll::onStart()
     b.target = c.position();
     b.targetRotation = chestRotation_;
     balance_ = hr::Handle<hr::PoseDrive>(&b);
-    setCrouch(0, 0);
+    stand(0);
 }
 
-void ragdoll::setHolds(float s)
+void ragdoll::onFixedStep()
 {
-    holdHips(standPoint_, standRotation_, s, 1);
-    balance_->setStrength(s);
+    if (grabDO)
+        return;
+    float blow = 0;
+    for (const Part& p : parts_)
+        if (p.body)
+            blow += p.body->struckImpulse();
+    const bool lying = fallDO && getUpTemp < 0;
+    if (blow >= fallImpulse && !lying) { // knocked off its feet, or back down as it gets up
+        startRoutine(fallAndGetUp(++fall_));
+        return;
+    }
+    if (fallDO) {
+        if (getUpTemp >= 0)
+            standUp(float(hr::Time::game()) - getUpTemp);
+        return;
+    }
+    if (blow > 0)
+        strength = std::max(std::min(strength, weakest), strength - blow / hurtImpulse);
+    stand(float(hr::Time::delta()));
+}
+
+// Standing, its strength coming back over `h` seconds: the weaker it is, the softer every hold
+// and joint, the more its knees give and the more it hunches.
+void ragdoll::stand(float h)
+{
+    strength += (1 - strength) * std::min(1.0f, h / recoverCD);
+    const float weak = 1 - strength;
+    setJoints(strength);
+    const float drop = setLegs(flinchCrouch * weak, 0, 0);
+    holdHips(standPoint_ - glm::vec3(0, drop, 0), standRotation_, strength, 1);
+    balance_->setStrength(strength);
+    balance_->setTarget(balance_->target, chestRotation_ * turnX(-flinchLean * weak));
 }
 
 // The hold's target stands above `p` by what its spring stretches under the weight it bears:
@@ -76,36 +117,11 @@ void ragdoll::holdHips(const glm::vec3& p, const glm::quat& rotation, float s, f
     hips_->setTarget(p + glm::vec3(0, lift, 0), rotation);
 }
 
-void ragdoll::onFixedStep()
-{
-    if (grabDO)
-        return;
-    float blow = 0;
-    for (const Part& p : parts_)
-        if (p.body)
-            blow += p.body->struckImpulse();
-    const bool down = fallDO && getUpTemp < 0;
-    if (blow >= fallImpulse && !down) { // knocked off its feet, or back down as it gets up
-        startRoutine(fallAndGetUp(++fall_));
-        return;
-    }
-    if (fallDO) {
-        if (getUpTemp >= 0)
-            standUp(hr::Time::game() - getUpTemp);
-        return;
-    }
-    const float h = float(hr::Time::delta());
-    if (blow > 0)
-        strength = std::max(std::min(strength, weakest), strength - blow / hurtImpulse);
-    strength += (1 - strength) * std::min(1.0f, h / recoverCD);
-    setJoints(strength);
-    setHolds(strength);
-}
-
 void ragdoll::onDisabled()
 {
     if (finger_)
         finger_->gameObject().removeComponent(*finger_);
+    finger_ = {};
     grabDO = false;
 }
 
@@ -114,8 +130,9 @@ hr::Routine ragdoll::fallAndGetUp(int fall)
     fallDO = true;
     getUpTemp = -1;
     setJoints(limp);
-    setCrouch(0, 0);
-    setHolds(0);
+    setLegs(0, 0, 0);
+    holdHips(standPoint_, standRotation_, 0, 1);
+    balance_->setStrength(0);
     // Limp until it has come to rest (or has tumbled long enough), then it lies a moment.
     const double down = hr::Time::game();
     while (!settled() && hr::Time::game() - down < 3.0) {
@@ -130,10 +147,10 @@ hr::Routine ragdoll::fallAndGetUp(int fall)
     co_await hr::seconds(standUpCD + walking_);
     if (fall != fall_)
         co_return;
-    standUp(standUpCD + walking_);
     getUpTemp = -1;
     fallDO = false;
     strength = 1;
+    stand(0);
 }
 
 void ragdoll::beginGetUp()
@@ -151,42 +168,41 @@ void ragdoll::beginGetUp()
 
 // `t` seconds into getting up: strength comes back, the hips are drawn from where they lie up
 // into a crouch over the feet and on up to standing, then it walks back to its place.
-void ragdoll::standUp(double t)
+void ragdoll::standUp(float t)
 {
-    const float u = float(t) / standUpCD;
+    const float u = t / standUpCD;
     const float back = ease(u / 0.3f);
     setJoints(limp + (1 - limp) * back);
     balance_->setStrength(back);
     // Stiff on the way up; as soft as it stands by the time it is up.
     const float grip = 1 + (standUpGrip - 1) * (1 - ease((u - 0.8f) / 0.2f));
     const glm::vec3 risen(lyingPoint_.x, standPoint_.y, lyingPoint_.z);
-    const glm::vec3 crouch(lyingPoint_.x, standPoint_.y - crouchDrop, lyingPoint_.z);
     const glm::quat crouchRotation = standRotation_ * turnX(-crouchLean);
     const glm::quat crouchChest = chestRotation_ * turnX(-crouchLean);
-    constexpr float split = 0.45f;
+    constexpr float split = 0.45f; // the share of the time spent getting into the crouch
     if (u < split) {
         const float a = ease(u / split);
+        const float drop = setLegs(ease(u / 0.35f), 0, crouchLean);
+        const glm::vec3 crouch = risen - glm::vec3(0, drop, 0);
         holdHips(glm::mix(lyingPoint_, crouch, a), glm::slerp(lyingRotation_, crouchRotation, a), back, grip);
         balance_->setTarget(balance_->target, glm::slerp(lyingChest_, crouchChest, a));
-        setCrouch(ease(u / 0.35f), 0);
         return;
     }
     if (u < 1) {
         const float b = ease((u - split) / (1 - split));
-        holdHips(glm::mix(crouch, risen, b), glm::slerp(crouchRotation, standRotation_, b), back, grip);
+        const float drop = setLegs(1 - b, 0, crouchLean * (1 - b));
+        holdHips(risen - glm::vec3(0, drop, 0), glm::slerp(crouchRotation, standRotation_, b), back, grip);
         balance_->setTarget(balance_->target, glm::slerp(crouchChest, chestRotation_, b));
-        setCrouch(1 - b, 0);
         return;
     }
-    const float w = walking_ > 0 ? float(t - standUpCD) / walking_ : 1.0f;
+    const float w = walking_ > 0 ? (t - standUpCD) / walking_ : 1.0f;
     holdHips(glm::mix(risen, standPoint_, ease(w)), standRotation_, 1, 1);
     balance_->setTarget(balance_->target, chestRotation_);
     // Steps: the legs swing in turn, quicker as it hurries, fading out as it arrives.
     const float away = glm::length(glm::vec2(standPoint_.x - lyingPoint_.x, standPoint_.z - lyingPoint_.z));
     const float pace = walking_ > 0 ? std::sqrt(std::max(1.0f, away / walking_ / walkSpeed)) : 1.0f;
-    const float swing =
-        w < 1 ? std::sin(float(t - standUpCD) * 2 * 3.14159265f * 1.6f * pace) * (1 - ease(w * 1.2f - 0.2f)) : 0;
-    setCrouch(0, swing);
+    const float fade = 1 - ease(w * 1.2f - 0.2f);
+    setLegs(0, w < 1 ? std::sin((t - standUpCD) * 2 * 3.14159265f * 1.6f * pace) * fade : 0, 0);
 }
 
 void ragdoll::setJoints(float s)
@@ -196,11 +212,8 @@ void ragdoll::setJoints(float s)
             j->setStrength(s);
 }
 
-// The thighs forward and the knees bent by `crouch` (0 standing, 1 the crouch of getting up),
-// and a step: the left leg forward and the right back by `step` (-1 to 1), a swung leg bending.
-void ragdoll::setCrouch(float crouch, float step)
+float ragdoll::setLegs(float crouch, float step, float lean)
 {
-    constexpr float stepThigh = 28, stepShin = -35;
     for (int i = 0; i < thighs.count(); ++i) {
         const float side = i == 0 ? step : -step;
         if (thighs[i])
@@ -208,12 +221,19 @@ void ragdoll::setCrouch(float crouch, float step)
         if (i < shins.count() && shins[i])
             shins[i]->setTargetRotation(turnX(-standKnee + crouchShin * crouch + stepShin * std::max(side, 0.0f)));
     }
+    // Hip over ankle: the thigh swung forward from hanging, the shin back from it.
+    auto height = [this](float crouching, float leaning) {
+        const float thigh = glm::radians(standKnee / 2 + crouchThigh * crouching - leaning);
+        const float shin = thigh + glm::radians(-standKnee + crouchShin * crouching);
+        return thighLength_ * (std::cos(thigh) + std::cos(shin));
+    };
+    return height(0, 0) - height(crouch, lean);
 }
 
 bool ragdoll::settled() const
 {
     for (const Part& p : parts_)
-        if (p.body && glm::length(p.body->velocity()) > 0.3f)
+        if (p.body && glm::length(p.body->velocity()) > 0.4f)
             return false;
     return true;
 }
@@ -228,8 +248,9 @@ void ragdoll::grab(hr::GameObject& part, const glm::vec3& point)
     fallDO = false;
     getUpTemp = -1;
     setJoints(hang);
-    setCrouch(0, 0);
-    setHolds(0);
+    setLegs(0, 0, 0);
+    holdHips(standPoint_, standRotation_, 0, 1);
+    balance_->setStrength(0);
     hr::PoseDrive& d = part.add<hr::PoseDrive>();
     d.anchor = glm::inverse(part.rotation()) * (point - part.position());
     d.target = point;

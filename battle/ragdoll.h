@@ -1,8 +1,9 @@
 // battle/ragdoll.h — the character's body in the battle. It stands by its own strength: springs
-// on its joints turn every part to the standing pose and a soft hold keeps its hips on their
-// place. Blows sap that strength, so it sways, staggers and bends, and the strength comes back;
-// a heavy blow takes all of it, and the body falls limp, lies a moment and gets up again on its
-// spot. A finger can grab a part: the body hangs from it, and flung it falls and gets up.
+// on its joints turn every part to the standing pose, a soft hold keeps its hips on their place
+// and another keeps its chest upright. Blows sap that strength: it sways and is driven back, its
+// knees give and it hunches, and the strength comes back. A heavy blow takes all of it: the body
+// falls limp, lies a moment and gets up again, walking back to its spot. A finger can grab a
+// part: the body hangs from it, and let go it is flung, falls and gets up.
 #pragma once
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -31,26 +32,27 @@ public:
     float hurtImpulse = 8;                   // N·s of blows that would take all its strength
     float weakest = 0.3f;                    // the strength blows that do not knock it down leave it
     float recoverCD = 0.6f;                  // seconds in which about two thirds of lost strength comes back
+    hr::List<hr::Handle<hr::Joint>> thighs;  // the hip joints, left then right
+    hr::List<hr::Handle<hr::Joint>> shins;   // the knee joints, left then right
+    float standKnee = 10;                    // degrees the knees are bent as it stands: they give, not lock, under weight
+    float flinchCrouch = 0.7f;               // share of the crouch its legs give as its strength goes
+    float flinchLean = 40;                   // degrees its chest hunches forward as its strength goes
     float limp = 0.35f;                      // its joints' strength while it falls or lies
     float hang = 0.25f;                      // its joints' strength while a finger holds it
-    float lieCD = 0.8f;                      // seconds it lies still before it gets up
-    float standUpCD = 2.4f;                  // seconds the getting up takes
-    float standUpGrip = 5;                   // the hips' hold is this many times stiffer while it gets up: it follows the way up
-    float walkSpeed = 1.2f;                  // m/s back to its place when it got up elsewhere
-    float walkCD = 1.6f;                     // seconds that walk takes at most: from further away it hurries
-    hr::List<hr::Handle<hr::Joint>> thighs;  // the hip joints: swung forward in the crouch of getting up, and in steps
-    hr::List<hr::Handle<hr::Joint>> shins;   // the knee joints: bent there
-    float standKnee = 10;                    // degrees the knees are bent as it stands: they give, not lock, under weight
-    float crouchThigh = 80;                  // degrees the thighs swing forward in that crouch
+    float lieCD = 0.6f;                      // seconds it lies still before it gets up
+    float standUpCD = 2.2f;                  // seconds the getting up takes
+    float standUpGrip = 5;                   // the hips' hold is this many times stiffer while it gets up
+    float crouchThigh = 80;                  // degrees the thighs swing forward in the crouch of getting up
     float crouchShin = -115;                 // degrees the knees turn there
-    float crouchDrop = 0.38f;                // metres the hips sink below their place in that crouch
-    float crouchLean = 20;                   // degrees the hips lean forward in the crouch
-    float grabSpring = 1500;                 // a finger's pull on a part it holds, N per metre
-    float grabDamper = 120;                  // N per m/s
+    float crouchLean = 20;                   // degrees the hips lean forward there
+    float walkSpeed = 1.2f;                  // m/s back to its place when it got up elsewhere
+    float walkCD = 1.4f;                     // seconds that walk takes at most: from further away it hurries
+    float grabSpring = 600;                  // a finger's pull on a part it holds, N per metre
+    float grabDamper = 50;                   // N per m/s
     float flingSpeedMax = 7;                 // the fastest a finger throws the body, m/s
 
     // State.
-    float strength = 1;                      // 1 full, down to `weakest` under fire; joints and hips scale by it
+    float strength = 1;                      // 1 full, down to `weakest` under fire; joints and holds scale by it
     bool fallDO = false;                     // down: knocked over or let go; limp until it has got up
     bool grabDO = false;                     // a finger holds a part
     float getUpTemp = -1;                    // game time the getting up began; below 0 while it lies or stands
@@ -59,29 +61,31 @@ public:
     void onFixedStep() override;
     void onDisabled() override;
 
-    // A finger takes hold of a part at a world point; drags it toward a world point; lets go with
-    // the finger's velocity. A grab takes no coins and changes nothing but the body.
+    // A finger takes hold of a part at a world point, drags it toward a world point, and lets go
+    // with the finger's velocity. A grab takes no coins and changes nothing but the body.
     void grab(hr::GameObject& part, const glm::vec3& point);
     void drag(const glm::vec3& point);
     void letGo(const glm::vec3& velocity);
-    bool holding() const { return grabDO; }
 
 private:
+    hr::Routine fallAndGetUp(int fall);
+    void stand(float h);
+    void beginGetUp();
+    void standUp(float t);
+    void setJoints(float s);
+    // Holds the hips toward `p` turned to `rotation`, at `s` of full strength and `grip` times as
+    // stiff, bearing `s` of the weight the hold bears at full strength.
+    void holdHips(const glm::vec3& p, const glm::quat& rotation, float s, float grip);
+    // Legs: `crouch` 0 standing to 1 the crouch of getting up; `step` -1 to 1 the left leg back to
+    // forward and the right the other way, a leg swung forward bending. Returns how far the hips
+    // sink with the legs so, below their place, with the hips leaning forward by `lean` degrees.
+    float setLegs(float crouch, float step, float lean);
+    bool settled() const;
+
     struct Part {
         hr::Handle<hr::Rigidbody> body;
         float mass;
     };
-    hr::Routine fallAndGetUp(int fall);
-    void beginGetUp();
-    void standUp(double t);
-    void setJoints(float s);
-    void setHolds(float s);
-    void setCrouch(float crouch, float step);
-    bool settled() const;
-    // Holds the hips toward `p` (turned to `rotation`) at `s` of full strength, `grip` times as
-    // stiff, bearing `s` of the weight the hold bears at full strength.
-    void holdHips(const glm::vec3& p, const glm::quat& rotation, float s, float grip);
-
     std::vector<Part> parts_;
     std::vector<hr::Handle<hr::Joint>> joints_;
     hr::Handle<hr::PoseDrive> hips_;
@@ -90,11 +94,12 @@ private:
     hr::Handle<hr::Rigidbody> held_;
     glm::vec3 standPoint_{0.0f};
     glm::quat standRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::quat chestRotation_{1.0f, 0.0f, 0.0f, 0.0f}; // the chest's when it stands
-    float weight_ = 0;          // the whole body's, N
-    int fall_ = 0;              // falls so far: a routine of an earlier fall stops
+    glm::quat chestRotation_{1.0f, 0.0f, 0.0f, 0.0f}; // the chest's as it stands
+    float weight_ = 0;        // the whole body's, N
+    float thighLength_ = 0;   // hip to knee; the shin is taken as long
+    int fall_ = 0;            // falls so far: the routine of an earlier fall stops
     glm::vec3 lyingPoint_{0.0f};
     glm::quat lyingRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::quat lyingChest_{1.0f, 0.0f, 0.0f, 0.0f};
-    float walking_ = 0;         // seconds the walk back takes after the getting up
+    float walking_ = 0;       // seconds the walk back takes after the getting up
 };

@@ -335,16 +335,20 @@ public:
         const int before = coins();
         const Body::Part* p = body->part(part);
         const glm::vec2 from(camera->worldToScreenPoint(p->object->position()));
-        hr::input::queue({hr::input::RawEvent::pointerDown, from});
+        auto pointer = [](hr::input::RawEvent::Kind kind, glm::vec2 at) {
+            hr::input::RawEvent e{kind, at, {}, 0};
+            hr::input::queue(e);
+        };
+        pointer(hr::input::RawEvent::pointerDown, from);
         watch(kFrame, r, true, 0);
         const int steps = std::max(1, int(seconds / kFrame + 0.5));
         float most = 0;
         for (int i = 1; i <= steps; ++i) {
-            hr::input::queue({hr::input::RawEvent::pointerMove, from + drag * float(i) / float(steps)});
+            pointer(hr::input::RawEvent::pointerMove, from + drag * float(i) / float(steps));
             watch(kFrame, r, true, 0);
             most = std::max(most, glm::length(p->object->position() - p->rest));
         }
-        hr::input::queue({hr::input::RawEvent::pointerUp, from + drag});
+        pointer(hr::input::RawEvent::pointerUp, from + drag);
         watch(kFrame, r, true, 0);
         if (moved)
             *moved = most;

@@ -115,16 +115,17 @@ void PhysicsWorld::Impl::fitSprings(float h)
 // line). A jointed body turns as a rounder solid of the same mass: no moment below two thirds of
 // its largest.
 //
-// A jointed part falling or flung onto the floor must not sink into it within a step: the floor
-// pushing it back out moves it alone, off its joint. Moving further in a step than a quarter of
-// its thickness, it stops where a sphere as thick as it first meets something (Bullet's swept motion).
+// A jointed part falling or flung onto the floor must not sink into it within a step. Moving
+// further in a step than a quarter of its thickness, it stops where a sphere as thick as it first
+// meets something (Bullet's swept motion; a limb's sphere is as thick as the limb, not its shoe).
 void PhysicsWorld::Impl::steadyTurning(BodyRec& b)
 {
     btRigidBody& rb = *b.rb;
     if (b.kinematic || !(rb.getInvMass() > 0.0f))
         return;
-    rb.setCcdMotionThreshold(0.25f * b.sweepRadius);
-    rb.setCcdSweptSphereRadius(b.sweepRadius);
+    rb.setCcdMotionThreshold(0.25f * b.thickness);
+    rb.setCcdSweptSphereRadius(b.thickness);
+    rb.setCollisionFlags(rb.getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     const btVector3 inv = rb.getInvInertiaDiagLocal();
     btVector3 moments(inv.x() > 0 ? 1 / inv.x() : 0, inv.y() > 0 ? 1 / inv.y() : 0, inv.z() > 0 ? 1 / inv.z() : 0);
     const btScalar least = moments[moments.maxAxis()] / 1.5f;
@@ -140,12 +141,14 @@ void PhysicsWorld::Impl::steadyTurning(BodyRec& b)
     rb.updateInertiaTensor();
 }
 
-// After the step, every joint that holds its pivots together is closed again: the two parts are
-// moved toward each other, each by its share of the gap (the lighter part further), a few passes
-// over all joints so that a chain of them settles. The solver holds joints by velocity and takes
-// back a gap over the next steps; a part struck hard, stopped by the floor or spinning fast would
-// otherwise stand off its pivot for a few steps, by a centimetre or more. A part lying on the
-// floor or against a wall is never moved into it: its partner moves the rest of the way.
+// After the step, every joint that holds its pivots together is closed again. The solver holds
+// joints by velocity and takes a gap back over the next steps; a part struck hard, stopped by the
+// floor or spinning fast would otherwise stand off its pivot for a few steps, by a centimetre or
+// more. First a few passes over all joints move the two parts of each toward each other by their
+// shares of the gap (the lighter part further), never moving a part into the floor or a wall it
+// lies on (its partner goes the rest of the way); what is still open then (two parts both held
+// back by the floor) closes as each part goes to the pivot of the part it hangs from, from the
+// root of each jointed body outward.
 void PhysicsWorld::Impl::closeJoints()
 {
     // Where each body touches the room: the normals of its contacts with static colliders.
@@ -188,9 +191,10 @@ void PhysicsWorld::Impl::closeJoints()
         t.setOrigin(t.getOrigin() + by);
         body.rb->setWorldTransform(t);
         body.rb->setInterpolationWorldTransform(t);
+        body.rb->activate(true); // written back to its object
         world.updateSingleAabb(body.rb.get());
     };
-    constexpr int passes = 4;
+    constexpr int passes = 3;
     for (int pass = 0; pass < passes; ++pass) {
         bool open = false;
         for (JointRec& j : joints.recs) {
@@ -212,17 +216,53 @@ void PhysicsWorld::Impl::closeJoints()
             const float wa = aMoves ? a.rb->getInvMass() : 0.0f;
             const float wb = bMoves ? b->rb->getInvMass() : 0.0f;
             btVector3 byA = aMoves ? allowed(a, gap * (wa / (wa + wb))) : btVector3(0, 0, 0);
+            btVector3 byB(0, 0, 0);
             if (bMoves) {
-                const btVector3 byB = allowed(*b, byA - gap); // the rest of the way
-                shift(*b, byB);
+                byB = allowed(*b, byA - gap); // the rest of the way
                 if (aMoves) // what b could not take, a takes as far as it can
                     byA = allowed(a, gap + byB);
             }
             if (aMoves)
                 shift(a, byA);
+            if (bMoves)
+                shift(*b, byB);
         }
         if (!open)
             return;
+    }
+    order.clear();
+    for (std::uint32_t slot = 0; slot < joints.recs.size(); ++slot) {
+        const JointRec& j = joints.recs[slot];
+        if (j.live && j.b != none && !(j.kind == JointKind::spring && !j.spring.lockLinear))
+            order.push_back(slot);
+    }
+    auto depth = [this](std::uint32_t body) {
+        int d = 0;
+        for (bool up = true; up && d < 32;) {
+            up = false;
+            for (std::uint32_t js : bodies.recs[body].joints) {
+                const JointRec& j = joints.recs[js];
+                if (j.a == body && j.b != none && !(j.kind == JointKind::spring && !j.spring.lockLinear)) {
+                    body = j.b;
+                    ++d;
+                    up = true;
+                    break;
+                }
+            }
+        }
+        return d;
+    };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::uint32_t x, std::uint32_t y) { return depth(joints.recs[x].a) < depth(joints.recs[y].a); });
+    for (std::uint32_t slot : order) {
+        JointRec& j = joints.recs[slot];
+        BodyRec& a = bodies.recs[j.a];
+        if (a.kinematic || !(a.rb->getInvMass() > 0.0f))
+            continue;
+        const btVector3 pa = a.rb->getWorldTransform() * frameFor(*this, j.a, j.frameA).getOrigin();
+        const btVector3 pb = bodies.recs[j.b].rb->getWorldTransform() * frameFor(*this, j.b, j.frameB).getOrigin();
+        if ((pb - pa).length2() > 1e-8f)
+            shift(a, pb - pa);
     }
 }
 

@@ -33,6 +33,17 @@ bool childShapesMeet(const btCollisionShape* s0, const btCollisionShape* s1)
     return w0->collidersMeet(static_cast<std::uint32_t>(s0->getUserIndex()), static_cast<std::uint32_t>(s1->getUserIndex()));
 }
 
+// A jointed part that landed in the floor (a limb falling fast) is pushed back out within a step
+// or two instead of over ten (Bullet takes back a fifth of the depth a step): lying there it
+// would show through the floor, and its joints would hold its neighbours down with it. Only the
+// parts of jointed bodies ask for this (see steadyTurning).
+bool jointedContact(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int, const btCollisionObjectWrapper*, int, int)
+{
+    cp.m_contactERP = 0.8f;
+    cp.m_contactPointFlags |= BT_CONTACT_FLAG_HAS_CONTACT_ERP;
+    return true;
+}
+
 glm::vec3 absScale(glm::vec3 s)
 {
     return glm::max(glm::abs(s), glm::vec3{minScale});
@@ -126,6 +137,8 @@ PhysicsWorld::Impl::Impl()
         gCompoundChildShapePairCallback = childShapesMeet;
     if (gCompoundCompoundChildShapePairCallback == nullptr)
         gCompoundCompoundChildShapePairCallback = childShapesMeet;
+    if (gContactAddedCallback == nullptr)
+        gContactAddedCallback = jointedContact;
 }
 
 PhysicsWorld::Impl::~Impl()
@@ -302,9 +315,11 @@ void PhysicsWorld::Impl::rebuildBody(std::uint32_t slot)
     b.layerBits = 0;
     b.sweepCollider = none;
     b.sweepRadius = 0.0f;
+    b.thickness = 0.0f;
     for (const Part& p : parts) {
         b.layerBits |= 1u << colliders.recs[p.slot].desc.layer;
         float r = innerRadius(p.size);
+        b.thickness = std::max(b.thickness, r);
         if (b.sweepCollider == none || r < b.sweepRadius) {
             b.sweepCollider = p.slot;
             b.sweepRadius = r;

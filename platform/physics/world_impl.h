@@ -128,6 +128,7 @@ struct BodyRec {
     std::uint32_t meetBits = 0;
     std::uint32_t sweepCollider = none;  // solid collider standing for the body in swept detection
     float sweepRadius = 0.0f;
+    float thickness = 0.0f;  // the largest sphere inside any of its solid colliders (a limb's own radius)
     btTransform stepStart = btTransform::getIdentity();  // where the step found it
     std::vector<btVector3> restsOn;  // jointed: normals of the room surfaces it touches, after a step
     // Added to Bullet since the last step: its pairs have no collision algorithms yet, so a
@@ -224,6 +225,7 @@ struct PhysicsWorld::Impl {
     std::vector<SweptHit> swept;
     std::vector<const btCollisionObject*> sweepCandidates;
     std::vector<std::uint32_t> touched;  // bodies whose restsOn holds normals from the last step
+    std::vector<std::uint32_t> order;    // joints, from the root of each jointed body outward
 
     // --- lookups ---
     struct ObjectInfo {
