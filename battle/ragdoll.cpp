@@ -227,7 +227,9 @@ float ragdoll::setLegs(float crouch, float step, float lean)
         const float shin = thigh + glm::radians(-standKnee + crouchShin * crouching);
         return thighLength_ * (std::cos(thigh) + std::cos(shin));
     };
-    return height(0, 0) - height(crouch, lean);
+    // The foot turns with the shin (there is no ankle): tilted in a crouch it stands on its heel
+    // or toe, and the hips sink a fifth less than over a flat foot.
+    return (height(0, 0) - height(crouch, lean)) * 0.8f;
 }
 
 bool ragdoll::settled() const

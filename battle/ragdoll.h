@@ -28,7 +28,7 @@ public:
     float chestTurnSpring = 200;             // N·m per radian at full strength
     float chestTurnDamper = 12;              // N·m per rad/s
     float carried = 0.9f;                    // share of the body's weight the hips' hold bears; the feet the rest
-    float fallImpulse = 5;                   // a blow of this many N·s (all parts, one step) knocks it off its feet
+    float fallImpulse = 3.8f;                // a blow of this many N·s (all parts, one step) knocks it off its feet
     float hurtImpulse = 8;                   // N·s of blows that would take all its strength
     float weakest = 0.3f;                    // the strength blows that do not knock it down leave it
     float recoverCD = 0.6f;                  // seconds in which about two thirds of lost strength comes back
@@ -36,7 +36,7 @@ public:
     hr::List<hr::Handle<hr::Joint>> shins;   // the knee joints, left then right
     float standKnee = 10;                    // degrees the knees are bent as it stands: they give, not lock, under weight
     float flinchCrouch = 0.7f;               // share of the crouch its legs give as its strength goes
-    float flinchLean = 40;                   // degrees its chest hunches forward as its strength goes
+    float flinchLean = 35;                   // degrees its chest hunches forward as its strength goes
     float limp = 0.35f;                      // its joints' strength while it falls or lies
     float hang = 0.25f;                      // its joints' strength while a finger holds it
     float lieCD = 0.6f;                      // seconds it lies still before it gets up

@@ -2,8 +2,9 @@
 // screen. Per character, weapon and aiming point: how far the hips and the head moved (the head
 // in metres and in screen pixels), how far the head came down, whether it fell, when it was back
 // within 10 cm of its place after fire stopped, where it was at the end, the widest gap at a joint,
-// the lowest point of any part. Then each character in each room under the machine gun and the
-// tank, and grabbed and flung. A plain program that prints its tables (no timing).
+// the lowest point of any part and the longest it stayed more than 1 cm into the floor. Then each
+// character in each room under the machine gun and the tank, and grabbed and flung. A plain
+// program that prints its tables (no timing).
 #include <algorithm>
 #include <cstdio>
 
@@ -18,12 +19,13 @@ const char* turrets[] = {"Weapons/pistol", "Weapons/shotgun", "Weapons/machineGu
 const char* aims[] = {"head", "chest", "pelvis"};
 
 struct Worst {
-    float joint = 0, lowest = 1e9f;
+    float joint = 0, lowest = 1e9f, sunk = 0;
     bool finite = true, inside = true;
     void take(const reaction::Reaction& r)
     {
         joint = std::max(joint, r.widestJoint);
         lowest = std::min(lowest, r.lowest);
+        sunk = std::max(sunk, r.sunk);
         finite = finite && r.finite;
         inside = inside && r.insideRoom;
     }
@@ -31,8 +33,8 @@ struct Worst {
 
 void header(const char* what)
 {
-    std::printf("%-10s %-12s %-7s | %6s %6s %6s %6s %4s %6s %6s | %6s %6s | %s\n", "character", what, "aim", "hips", "head",
-                "headpx", "drop", "fell", "back", "end", "joint", "lowest", "coins");
+    std::printf("%-10s %-12s %-7s | %6s %6s %6s %6s %4s %6s %6s | %6s %6s %5s | %s\n", "character", what, "aim", "hips",
+                "head", "headpx", "drop", "fell", "back", "end", "joint", "lowest", "sunk", "coins");
 }
 
 void line(const char* character, const char* what, const char* aim, const reaction::Reaction& r)
@@ -43,10 +45,10 @@ void line(const char* character, const char* what, const char* aim, const reacti
         std::snprintf(back, sizeof back, "never");
     else
         std::snprintf(back, sizeof back, "%.1fs", r.backIn);
-    std::printf("%-10s %-12s %-7s | %4.0fcm %4.0fcm %4.0fpx %4.0fcm %4s %6s %4.1fcm | %4.1fmm %4.1fcm | %d%s%s%s\n",
+    std::printf("%-10s %-12s %-7s | %4.0fcm %4.0fcm %4.0fpx %4.0fcm %4s %6s %4.1fcm | %4.1fmm %4.1fcm %4.2fs | %d%s%s\n",
                 character, what, aim, r.hips * 100, r.head * 100, r.headPx, r.headDrop * 100, r.fell ? "yes" : "no",
-                back, r.after4s * 100, r.widestJoint * 1000, r.lowest * 100, r.hits, r.finite ? "" : " NaN!",
-                r.insideRoom ? "" : " left the room!", r.lowest > 0 ? "" : " into the floor!");
+                back, r.after4s * 100, r.widestJoint * 1000, r.lowest * 100, r.sunk, r.hits, r.finite ? "" : " NaN!",
+                r.insideRoom ? "" : " left the room!");
 }
 
 const char* shortName(const char* weapon) { return weapon + 8; } // past "Weapons/"
@@ -98,8 +100,8 @@ int main()
 
     std::printf("\nGrabbed and flung, in each room: the torso dragged 220 px sideways in 0.3 s (held: how far the\n"
                 "torso moved while held), a fling up and to the side, a drag of the head; 7 s after release.\n\n");
-    std::printf("%-10s %-12s %-7s | %6s %6s %6s %6s %4s %6s %6s | %6s %6s | %s\n", "character", "room", "grab",
-                "held", "head", "headpx", "drop", "fell", "back", "end", "joint", "lowest", "coins");
+    std::printf("%-10s %-12s %-7s | %6s %6s %6s %6s %4s %6s %6s | %6s %6s %5s | %s\n", "character", "room", "grab",
+                "held", "head", "headpx", "drop", "fell", "back", "end", "joint", "lowest", "sunk", "coins");
     struct Throw {
         const char* name;
         const char* part;
@@ -118,8 +120,9 @@ int main()
                 line(reaction::characterName(c), reaction::roomName(room), t.name, r);
             }
 
-    std::printf("\nover every run: widest joint gap %.1f mm, lowest point %.1f cm above the floor%s%s\n",
-                worst.joint * 1000, worst.lowest * 100, worst.finite ? "" : ", NaN seen",
+    std::printf("\nover every run: widest joint gap %.1f mm, lowest point %.1f cm, longest more than 1 cm into the floor "
+                "%.2f s%s%s\n",
+                worst.joint * 1000, worst.lowest * 100, worst.sunk, worst.finite ? "" : ", NaN seen",
                 worst.inside ? "" : ", a part left the room");
     return 0;
 }

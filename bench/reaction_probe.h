@@ -33,6 +33,7 @@ namespace reaction {
 inline constexpr double kFrame = 1.0 / 60;
 inline constexpr float kBack = 0.02f;  // "back at rest": every part within 2 cm
 inline constexpr float kPlace = 0.10f; // "back on its place": every part within 10 cm
+inline constexpr float kSunk = 0.01f;  // "into the floor": a part more than 1 cm below it
 
 // The lowest point of a collider in world space (boxes, spheres and capsules, as the parts use).
 inline float lowestPoint(const hr::Collider& c)
@@ -145,15 +146,22 @@ public:
         }
         return true;
     }
-    // The lowest point of any part's colliders.
+    // The lowest point of any part's colliders (a shoe's is on the shin's child).
     float lowest() const
     {
         float low = std::numeric_limits<float>::max();
-        for (const Part& p : parts)
-            if (p.object)
-                for (const auto& c : p.object->components())
+        for (const Part& p : parts) {
+            if (!p.object)
+                continue;
+            std::vector<const hr::GameObject*> on{p.object.get()};
+            for (const hr::GameObject* c : p.object->children())
+                if (!c->get<hr::Rigidbody>())
+                    on.push_back(c);
+            for (const hr::GameObject* o : on)
+                for (const auto& c : o->components())
                     if (auto* col = dynamic_cast<const hr::Collider*>(c.get()))
                         low = std::min(low, lowestPoint(*col));
+        }
         return low;
     }
     // Every part's centre inside the battle room: between the side walls (x within 5.05), before
@@ -188,6 +196,7 @@ struct Reaction {
     float after4s = 0;      // the largest displacement at the end of the run (4 s after fire stopped unless said)
     float widestJoint = 0;  // the widest joint gap over the whole run
     float lowest = 0;       // the lowest point of any part over the whole run (the floor is at 0)
+    float sunk = 0;         // the longest a part stayed more than 1 cm into the floor, seconds
     bool finite = true;
     bool insideRoom = true;
     int hits = 0;           // coins paid, as a check that the weapon reached the character
@@ -247,7 +256,10 @@ public:
             if (!firing && most > kPlace)
                 r.backIn = float(hr::Time::game() - stopAt);
             r.widestJoint = std::max(r.widestJoint, body->widestJoint());
-            r.lowest = std::min(r.lowest, body->lowest());
+            const float low = body->lowest();
+            r.lowest = std::min(r.lowest, low);
+            sinking_ = low < -kSunk ? sinking_ + kFrame : 0.0;
+            r.sunk = std::max(r.sunk, float(sinking_));
             r.finite = r.finite && body->finite();
             r.insideRoom = r.insideRoom && body->insideRoom();
         }
@@ -373,6 +385,9 @@ public:
     ragdoll* figure = nullptr;
     hr::Handle<hr::Camera> camera;
     glm::vec2 headRest{0.0f};
+
+private:
+    double sinking_ = 0; // how long some part has been into the floor, up to this frame
 };
 
 inline const char* characterName(int c) { return c == 0 ? "hero" : c == 1 ? "policeman" : "robot"; }

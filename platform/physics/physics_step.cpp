@@ -242,6 +242,48 @@ void PhysicsWorld::Impl::gatherStrikes()
     }
 }
 
+// While a jointed part moves fast (a body falling or flung), one step would carry it deep into the
+// floor before the contact is found, and its joints would strain to follow: the step is taken in
+// parts then. Kinematic bodies were handed their pose for the end of the step; each part of the
+// step takes its share of the way, so they push as hard as in one step.
+void PhysicsWorld::Impl::advance(float h)
+{
+    constexpr int parts = 3;
+    constexpr float fast = 2.5f; // m/s
+    bool hurried = false;
+    for (const BodyRec& b : bodies.recs)
+        if (b.live && !b.kinematic && !b.joints.empty() && b.rb->getLinearVelocity().length2() > fast * fast) {
+            hurried = true;
+            break;
+        }
+    if (!hurried) {
+        world.stepSimulation(h, 0, h);
+        return;
+    }
+    moving.clear();
+    for (BodyRec& b : bodies.recs)
+        if (b.live && b.kinematic)
+            moving.push_back({b.rb.get(), b.rb->getInterpolationWorldTransform(), b.rb->getWorldTransform()});
+    auto along = [](const Moving& m, float f) {
+        btTransform t;
+        t.setOrigin(m.from.getOrigin().lerp(m.to.getOrigin(), f));
+        t.setRotation(m.from.getRotation().slerp(m.to.getRotation(), f));
+        return t;
+    };
+    for (int i = 1; i <= parts; ++i) {
+        for (const Moving& m : moving) {
+            m.rb->setInterpolationWorldTransform(along(m, float(i - 1) / parts));
+            m.rb->setWorldTransform(along(m, float(i) / parts));
+        }
+        world.stepSimulation(h / parts, 0, h / parts);
+        if (i < parts) {
+            if (joints.recs.size() > joints.free.size())
+                closeJoints();
+            gatherStrikes();
+        }
+    }
+}
+
 // ---------------------------------------------------------------- PhysicsWorld
 
 void PhysicsWorld::step(float h)
@@ -254,7 +296,7 @@ void PhysicsWorld::step(float h)
         w.refilter();
     w.beforeStep(h);
     w.fitSprings(h);
-    w.world.stepSimulation(h, 0, h);
+    w.advance(h);
     w.sweepContinuous();
     if (w.joints.recs.size() > w.joints.free.size())
         w.closeJoints();

@@ -226,6 +226,11 @@ struct PhysicsWorld::Impl {
     std::vector<const btCollisionObject*> sweepCandidates;
     std::vector<std::uint32_t> touched;  // bodies whose restsOn holds normals from the last step
     std::vector<std::uint32_t> order;    // joints, from the root of each jointed body outward
+    struct Moving {
+        btRigidBody* rb;
+        btTransform from, to;
+    };
+    std::vector<Moving> moving;  // kinematic bodies during a step taken in parts
 
     // --- lookups ---
     struct ObjectInfo {
@@ -268,6 +273,8 @@ struct PhysicsWorld::Impl {
     // Exchanges the impulse of a swept hit between the mover and the body it met.
     void strike(std::uint32_t mover, std::uint32_t hitCollider, const btVector3& point, const btVector3& pointOnHit,
                 const btVector3& normal);
+    // Bullet's step of h seconds, in parts while a jointed body moves fast.
+    void advance(float h);
     void collectContacts();
     // Adds the impulses of the step's contacts with loose bodies to what each body was struck by.
     void gatherStrikes();
