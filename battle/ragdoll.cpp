@@ -144,7 +144,7 @@ hr::Routine ragdoll::fallAndGetUp(int fall)
     if (fall != fall_)
         co_return;
     beginGetUp();
-    co_await hr::seconds(standUpCD + walking_);
+    co_await hr::seconds(standUpCD + walking_ + settleCD);
     if (fall != fall_)
         co_return;
     getUpTemp = -1;
@@ -174,8 +174,9 @@ void ragdoll::standUp(float t)
     const float back = ease(u / 0.3f);
     setJoints(limp + (1 - limp) * back);
     balance_->setStrength(back);
-    // Stiff on the way up; as soft as it stands by the time it is up.
-    const float grip = 1 + (standUpGrip - 1) * (1 - ease((u - 0.8f) / 0.2f));
+    // Stiff on the way up and back to its place, then softening to how it stands as it settles.
+    const float arrived = standUpCD + walking_;
+    const float grip = 1 + (standUpGrip - 1) * (1 - ease((t - arrived) / settleCD));
     const glm::vec3 risen(lyingPoint_.x, standPoint_.y, lyingPoint_.z);
     const glm::quat crouchRotation = standRotation_ * turnX(-crouchLean);
     const glm::quat crouchChest = chestRotation_ * turnX(-crouchLean);
@@ -196,7 +197,7 @@ void ragdoll::standUp(float t)
         return;
     }
     const float w = walking_ > 0 ? (t - standUpCD) / walking_ : 1.0f;
-    holdHips(glm::mix(risen, standPoint_, ease(w)), standRotation_, 1, 1);
+    holdHips(glm::mix(risen, standPoint_, ease(w)), standRotation_, 1, grip);
     balance_->setTarget(balance_->target, chestRotation_);
     // Steps: the legs swing in turn, quicker as it hurries, fading out as it arrives.
     const float away = glm::length(glm::vec2(standPoint_.x - lyingPoint_.x, standPoint_.z - lyingPoint_.z));

@@ -102,4 +102,5 @@ private:
     glm::quat lyingRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::quat lyingChest_{1.0f, 0.0f, 0.0f, 0.0f};
     float walking_ = 0;       // seconds the walk back takes after the getting up
+    static constexpr float settleCD = 0.5f; // seconds its hold softens back to standing once there
 };

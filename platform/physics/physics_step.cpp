@@ -249,7 +249,7 @@ void PhysicsWorld::Impl::gatherStrikes()
 void PhysicsWorld::Impl::advance(float h)
 {
     constexpr int parts = 3;
-    constexpr float fast = 2.5f; // m/s
+    constexpr float fast = 3.5f; // m/s: 7 cm a step, about as thick as a limb
     bool hurried = false;
     for (const BodyRec& b : bodies.recs)
         if (b.live && !b.kinematic && !b.joints.empty() && b.rb->getLinearVelocity().length2() > fast * fast) {
