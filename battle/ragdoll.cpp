@@ -74,12 +74,14 @@ void ragdoll::onFixedStep()
 {
     if (grabDO)
         return;
-    float blow = 0;
+    float blow = 0, heaviest = 0; // all the blows of the step; the heaviest single one
     for (const Part& p : parts_)
-        if (p.body)
+        if (p.body) {
             blow += p.body->struckImpulse();
+            heaviest = std::max(heaviest, p.body->hardestBlow());
+        }
     const bool lying = fallDO && getUpTemp < 0;
-    if (blow >= fallImpulse && !lying) { // knocked off its feet, or back down as it gets up
+    if (heaviest >= fallImpulse && !lying) { // knocked off its feet, or back down as it gets up
         startRoutine(fallAndGetUp(++fall_));
         return;
     }
@@ -171,7 +173,7 @@ void ragdoll::beginGetUp()
 void ragdoll::standUp(float t)
 {
     const float u = t / standUpCD;
-    const float back = ease(u / 0.3f);
+    const float back = ease(u / 0.15f); // strength comes first: the body follows the way up from its start
     setJoints(limp + (1 - limp) * back);
     balance_->setStrength(back);
     // Stiff on the way up and back to its place, then softening to how it stands as it settles.
@@ -180,7 +182,7 @@ void ragdoll::standUp(float t)
     const glm::vec3 risen(lyingPoint_.x, standPoint_.y, lyingPoint_.z);
     const glm::quat crouchRotation = standRotation_ * turnX(-crouchLean);
     const glm::quat crouchChest = chestRotation_ * turnX(-crouchLean);
-    constexpr float split = 0.45f; // the share of the time spent getting into the crouch
+    constexpr float split = 0.5f; // the share of the time spent getting into the crouch
     if (u < split) {
         const float a = ease(u / split);
         const float drop = setLegs(ease(u / 0.35f), 0, crouchLean);

@@ -28,7 +28,7 @@ public:
     float chestTurnSpring = 200;             // N·m per radian at full strength
     float chestTurnDamper = 12;              // N·m per rad/s
     float carried = 0.9f;                    // share of the body's weight the hips' hold bears; the feet the rest
-    float fallImpulse = 3.8f;                // a blow of this many N·s (all parts, one step) knocks it off its feet
+    float fallImpulse = 3.8f;                // a single blow of this many N·s knocks it off its feet (a shell, not a hail of bullets)
     float hurtImpulse = 8;                   // N·s of blows that would take all its strength
     float weakest = 0.3f;                    // the strength blows that do not knock it down leave it
     float recoverCD = 0.6f;                  // seconds in which about two thirds of lost strength comes back

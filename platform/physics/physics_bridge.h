@@ -33,6 +33,7 @@ public:
     virtual void setVelocity(Rigidbody&, const glm::vec3&) {}
     virtual void addForce(Rigidbody&, const glm::vec3&, ForceMode) {}
     virtual float struckImpulse(const Rigidbody&) const { return 0; }
+    virtual float hardestBlow(const Rigidbody&) const { return 0; }
     virtual bool raycast(const Ray&, RaycastHit&) { return false; }
 };
 

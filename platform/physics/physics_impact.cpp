@@ -46,9 +46,9 @@ void PhysicsWorld::Impl::strike(std::uint32_t mover, std::uint32_t hitCollider, 
         rb->activate(true);
         BodyRec& b = bodies.recs[hit.body];
         if (a.joints.empty())
-            b.struck += impulse.length();
+            b.take(impulse.length());
         if (b.joints.empty())
-            a.struck += impulse.length();
+            a.take(impulse.length());
     }
 }
 

@@ -90,7 +90,7 @@ void PhysicsWorld::Impl::fitSprings(float h)
             c.setStiffness(3 + axis, stiffness, false);
             c.setDamping(3 + axis, damping, false);
         }
-        if (!j.spring.lockLinear) {
+        if (!j.spring.lockLinear && j.spring.linearSpring) {
             const float ma = ra.getInvMass() > 0.0f ? 1.0f / ra.getInvMass() : 0.0f;
             const float mb = rb != nullptr && rb->getInvMass() > 0.0f ? 1.0f / rb->getInvMass() : 0.0f;
             const float mass = ma > 0.0f && mb > 0.0f ? ma * mb / (ma + mb) : std::max(ma, mb);
@@ -311,7 +311,7 @@ JointId addJoint(PhysicsWorld::Impl& w, JointKind kind, BodyId a, BodyId b, cons
         else
             for (int axis = 0; axis < 3; ++axis)
                 j.constraint->setParam(BT_CONSTRAINT_ERP, 1.0f, axis);
-        j.constraint->setOverrideNumSolverIterations(40);
+        j.constraint->setOverrideNumSolverIterations(15);
     }
     // Joined parts overlap at the joint; they must not push each other apart.
     w.world.addConstraint(j.constraint.get(), rb != nullptr);
@@ -361,7 +361,7 @@ JointId PhysicsWorld::addSpringJoint(BodyId a, BodyId b, const Pose& frameA, con
                             // Lower above upper: free, or pulled together by a spring.
                             c->setLinearLowerLimit(btVector3(1, 1, 1));
                             c->setLinearUpperLimit(btVector3(-1, -1, -1));
-                            for (int axis = 0; axis < 3; ++axis) {
+                            for (int axis = 0; params.linearSpring && axis < 3; ++axis) {
                                 c->enableSpring(axis, true);
                                 c->setStiffness(axis, params.linearStiffness, false);
                                 c->setDamping(axis, params.linearDamping, false);
@@ -396,8 +396,10 @@ void PhysicsWorld::setSpring(JointId id, const SpringParams& params)
     if (j == nullptr || j->kind != JointKind::spring)
         return;
     const bool locked = j->spring.lockLinear;
+    const bool linear = j->spring.linearSpring;
     j->spring = params;
-    j->spring.lockLinear = locked;  // fitted to the step, and so handed to Bullet, before the next one
+    j->spring.lockLinear = locked;  // both as made; the strengths are fitted to the step before the next one
+    j->spring.linearSpring = linear;
     for (std::uint32_t body : {j->a, j->b})
         if (body != none && !impl_->bodies.recs[body].kinematic)
             impl_->bodies.recs[body].rb->activate(true);

@@ -25,10 +25,11 @@ void PhysicsWorld::Impl::beforeStep(float h)
             if (w.length2() > jointedTurnMax * jointedTurnMax)
                 rb.setAngularVelocity(w * (jointedTurnMax / w.length()));
         }
-        b.struck = 0.0f;
+        b.struck = b.hardest = 0.0f;
         if (!b.kinematic) {
             glm::vec3 dv = b.pendingForce * h / b.mass + b.pendingVelocity;
-            b.struck = glm::length(dv) * b.mass;
+            b.struck = glm::length(dv) * b.mass; // each push one blow, together the step's total
+            b.hardest = std::max(b.pendingHardestForce * h, b.pendingHardestChange * b.mass);
             if (dv != glm::vec3{0.0f}) {
                 rb.setLinearVelocity(rb.getLinearVelocity() + toBt(dv));
                 rb.activate(true);
@@ -37,6 +38,7 @@ void PhysicsWorld::Impl::beforeStep(float h)
         }
         b.pendingForce = glm::vec3{0.0f};
         b.pendingVelocity = glm::vec3{0.0f};
+        b.pendingHardestForce = b.pendingHardestChange = 0.0f;
         b.fresh = false;
         for (std::uint32_t cs : b.colliders) {
             ColliderRec& c = colliders.recs[cs];
@@ -236,9 +238,9 @@ void PhysicsWorld::Impl::gatherStrikes()
         if (!(impulse > 0.0f))
             continue;
         if (b1->joints.empty())
-            b0->struck += impulse;
+            b0->take(impulse);
         if (b0->joints.empty())
-            b1->struck += impulse;
+            b1->take(impulse);
     }
 }
 

@@ -229,6 +229,12 @@ float PhysicsSystem::struckImpulse(const Rigidbody& rb) const
     return e ? world_->struckImpulse(e->id) : 0.0f;
 }
 
+float PhysicsSystem::hardestBlow(const Rigidbody& rb) const
+{
+    const BodyEntry* e = body(rb);
+    return e ? world_->hardestBlow(e->id) : 0.0f;
+}
+
 glm::vec3 PhysicsSystem::velocity(const Rigidbody& rb) const
 {
     const BodyEntry* e = body(rb);
@@ -529,6 +535,7 @@ void PhysicsSystem::updateDrives()
         e.body = be->id;
         phys::SpringParams sp;
         sp.lockLinear = false;
+        sp.linearSpring = true;
         e.id = world_->addSpringJoint(be->id, {}, {d.anchor, glm::quat(1, 0, 0, 0)}, {d.target, d.targetRotation}, sp);
         applyDrive(d, e);
     }

@@ -44,6 +44,7 @@ public:
     void setVelocity(Rigidbody& rb, const glm::vec3& v) override;
     void addForce(Rigidbody& rb, const glm::vec3& f, ForceMode mode) override;
     float struckImpulse(const Rigidbody& rb) const override;
+    float hardestBlow(const Rigidbody& rb) const override;
     bool raycast(const Ray& ray, RaycastHit& hit) override;
 
     std::size_t bodyCount() const { return bodies_.size(); }

@@ -737,17 +737,21 @@ void PhysicsWorld::addForce(BodyId id, glm::vec3 force, ForceMode mode)
     BodyRec* b = impl_->bodies.find(id);
     if (b == nullptr || b->kinematic)
         return;
+    // Each push is a blow of its own (see struckImpulse and hardestBlow).
     switch (mode) {
     case ForceMode::force:
         b->pendingForce += force;
+        b->pendingHardestForce = std::max(b->pendingHardestForce, glm::length(force));
         break;
     case ForceMode::impulse: {
         const float m = b->mass;
         b->pendingVelocity += force / (m > 0 ? m : 1.0f);
+        b->pendingHardestChange = std::max(b->pendingHardestChange, glm::length(force) / (m > 0 ? m : 1.0f));
         break;
     }
     case ForceMode::velocityChange:
         b->pendingVelocity += force;
+        b->pendingHardestChange = std::max(b->pendingHardestChange, glm::length(force));
         break;
     }
 }
@@ -771,6 +775,12 @@ float PhysicsWorld::struckImpulse(BodyId id) const
 {
     const BodyRec* b = impl_->bodies.find(id);
     return b != nullptr ? b->struck : 0.0f;
+}
+
+float PhysicsWorld::hardestBlow(BodyId id) const
+{
+    const BodyRec* b = impl_->bodies.find(id);
+    return b != nullptr ? b->hardest : 0.0f;
 }
 
 glm::vec3 PhysicsWorld::centerOfMass(BodyId id) const

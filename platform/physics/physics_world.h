@@ -123,7 +123,9 @@ struct SpringParams {
     float angularStiffness = 50.0f;
     float angularDamping = 2.0f;
     bool lockLinear = true;  // the frames' origins stay together; false when another joint holds them
-    // With lockLinear false: a spring pulling the origins together (0: they move freely).
+    // With lockLinear false: whether a spring pulls the origins together (a drive toward a place;
+    // fixed when the joint is made), and how hard.
+    bool linearSpring = false;
     float linearStiffness = 0.0f;
     float linearDamping = 0.0f;
 };
@@ -182,6 +184,8 @@ public:
     // bodies (ones with no joint: projectiles, thrown or dropped things), swept hits, and the
     // forces and impulses handed to it. Not the ground, walls, or the bodies it is jointed with.
     float struckImpulse(BodyId body) const;
+    // The largest single one of those: one contact, one swept hit or the pushes (N·s).
+    float hardestBlow(BodyId body) const;
     // Local centre of mass, from the enabled solid colliders (their volumes weigh).
     glm::vec3 centerOfMass(BodyId body) const;
 

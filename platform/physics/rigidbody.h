@@ -32,6 +32,8 @@ public:
     // (projectiles, thrown or dropped things) and the forces code gave it; not the ground, the
     // room or the bodies it is jointed with.
     float struckImpulse() const;
+    // The largest single blow of those: a shell, not a hail of bullets.
+    float hardestBlow() const;
 
     // Engine side (the physics system).
     void onAttach() override;

@@ -123,7 +123,15 @@ struct BodyRec {
     bool continuous = false;
     glm::vec3 pendingForce{0.0f};
     glm::vec3 pendingVelocity{0.0f};
-    float struck = 0.0f;  // impulse taken in the last step from what struck it (see struckImpulse)
+    float pendingHardestForce = 0.0f;   // the largest single force handed to it for the next step
+    float pendingHardestChange = 0.0f;  // and the largest single impulse or velocity change, as a velocity change
+    float struck = 0.0f;   // impulse taken in the last step from what struck it (see struckImpulse)
+    float hardest = 0.0f;  // the largest single blow of those
+    void take(float impulse)
+    {
+        struck += impulse;
+        hardest = std::max(hardest, impulse);
+    }
     std::uint32_t layerBits = 0;  // layers of the enabled solid colliders
     std::uint32_t meetBits = 0;
     std::uint32_t sweepCollider = none;  // solid collider standing for the body in swept detection

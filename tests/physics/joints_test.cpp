@@ -146,6 +146,7 @@ TEST(PhysicsDrive, HoldsABodyToItsTargetFollowsItAndLetsGoWithoutStrength)
     BodyId b = addBox(w, {0, 1, 0}, {0.1f, 0.1f, 0.1f}, 2);
     SpringParams hold;
     hold.lockLinear = false;
+    hold.linearSpring = true;
     hold.linearStiffness = 400;
     hold.linearDamping = 30;
     hold.angularStiffness = 5;
@@ -220,6 +221,31 @@ TEST(PhysicsStrikes, ABodyCountsWhatStrikesItNotTheFloorOrItsJoints)
     }
     EXPECT_GT(blow, 5.0f);
     EXPECT_LT(blow, 20.0f) << "about the stone's momentum, with its bounce";
+
+    // Two stones striking in the same step are two blows: the total holds both, the hardest one.
+    PhysicsWorld pair;
+    pair.setGravity({0, 0, 0});
+    BodyId target = addBox(pair, {0, 0, 0}, {0.25f, 0.25f, 0.25f}, 2);
+    BodyId other = addBox(pair, {0, 0.6f, 0}, {0.05f, 0.05f, 0.05f}, 3);
+    pair.addConeTwistJoint(target, other, {{0, 0.3f, 0}}, {{0, -0.3f, 0}}, {0.3f, 0.3f, 0.1f});
+    for (float x : {-0.15f, 0.15f}) {
+        BodyId s = addBox(pair, {x, 0, -0.5f}, {0.05f, 0.05f, 0.05f}, 5);
+        pair.setLinearVelocity(s, {0, 0, 10});
+    }
+    float sum = 0, hardest = 0;
+    for (int i = 0; i < 10; ++i) {
+        pair.step(h);
+        sum = std::max(sum, pair.struckImpulse(target));
+        hardest = std::max(hardest, pair.hardestBlow(target));
+    }
+    EXPECT_GT(hardest, 2.0f);
+    EXPECT_GT(sum, 1.6f * hardest) << "both stones count in the step's total";
+    // Two pushes in one step, likewise.
+    pair.addForce(other, {0, 0, 50});
+    pair.addForce(other, {0, 50, 0});
+    pair.step(h);
+    EXPECT_NEAR(pair.hardestBlow(other), 1.0f, 1e-3f);
+    EXPECT_NEAR(pair.struckImpulse(other), std::sqrt(2.0f), 1e-3f);
 }
 
 // A limb struck hard at its tip spins about its pivot; it stays on its pivot from step to step
