@@ -13,7 +13,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -41,6 +43,57 @@ struct Launch {
     Output output = Output::Both;
 };
 
+// Whether "nobody" can reach path: every folder on the way searchable by others, and the file
+// itself readable by them. A checkout under /root (mode 700 on Debian) is not.
+inline bool othersReach(const std::filesystem::path& path)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path full = fs::absolute(path, ec);
+    if ((fs::status(full, ec).permissions() & fs::perms::others_read) == fs::perms::none)
+        return false;
+    for (fs::path p = full.parent_path(); !p.empty(); p = p.parent_path()) {
+        if ((fs::status(p, ec).permissions() & fs::perms::others_exec) == fs::perms::none)
+            return false;
+        if (p == p.root_path())
+            break;
+    }
+    return true;
+}
+
+// The executable or a content folder where "nobody" can reach it: as it is, or copied (the
+// executable hard-linked where it can be) into a folder of this test program's, made once.
+inline std::string reachableByNobody(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    if (path.empty() || othersReach(path))
+        return path;
+    struct Copies {
+        prefs_test::TempDir dir;
+        std::map<std::string, std::string> made;
+    };
+    static Copies copies;
+    if (auto it = copies.made.find(path); it != copies.made.end())
+        return it->second;
+    const fs::path to = copies.dir.path() / std::to_string(copies.made.size()) / fs::path(path).filename();
+    fs::create_directories(to.parent_path());
+    fs::permissions(to.parent_path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                          fs::perms::others_read | fs::perms::others_exec);
+    std::error_code ec;
+    if (fs::is_directory(path)) {
+        fs::copy(path, to, fs::copy_options::recursive);
+        for (const auto& e : fs::recursive_directory_iterator(to))
+            fs::permissions(e.path(), e.is_directory() ? fs::perms::others_read | fs::perms::others_exec : fs::perms::others_read,
+                            fs::perm_options::add);
+    } else {
+        fs::create_hard_link(path, to, ec);
+        if (ec)
+            fs::copy_file(path, to);
+    }
+    fs::permissions(to, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    return copies.made[path] = to.string();
+}
+
 // Arguments written as one line, split at spaces (no quoting: no test passes a space inside one).
 inline std::vector<std::string> words(const std::string& line)
 {
@@ -57,9 +110,11 @@ public:
     {
         // Everything the child needs is made here: between fork and exec it may only make
         // system calls (another thread of the tests may hold the allocator's lock).
-        std::vector<std::string> argv{l.binary};
+        // A run dropped to "nobody" starts from copies it can reach when the originals are not.
+        std::vector<std::string> argv{l.asNobody ? reachableByNobody(l.binary) : l.binary};
         argv.insert(argv.end(), l.args.begin(), l.args.end());
-        std::vector<std::pair<std::string, std::string>> vars{{"HITROOM_CONTENT", l.content}, {"SDL_AUDIODRIVER", "dummy"}};
+        std::vector<std::pair<std::string, std::string>> vars{
+            {"HITROOM_CONTENT", l.asNobody ? reachableByNobody(l.content) : l.content}, {"SDL_AUDIODRIVER", "dummy"}};
         vars.insert(vars.end(), l.env.begin(), l.env.end());
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
@@ -178,6 +233,18 @@ public:
             code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
         }
         return code_;
+    }
+    // Whether the child has ended, without waiting for it (its output is not read).
+    bool ended()
+    {
+        if (reaped_)
+            return true;
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) != pid_)
+            return false;
+        reaped_ = true;
+        code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+        return true;
     }
     // Everything read so far.
     const std::string& output() const { return all_; }
