@@ -80,8 +80,8 @@ void ragdoll::onFixedStep()
             blow += p.body->struckImpulse();
             heaviest = std::max(heaviest, p.body->hardestBlow());
         }
-    const bool lying = fallDO && getUpTemp < 0;
-    if (heaviest >= fallImpulse && !lying) { // knocked off its feet, or back down as it gets up
+    // Knocked off its feet, back down as it gets up, or kept down a moment more where it lies.
+    if (heaviest >= fallImpulse) {
         startRoutine(fallAndGetUp(++fall_));
         return;
     }
