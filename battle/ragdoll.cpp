@@ -100,6 +100,8 @@ void ragdoll::onFixedStep()
 void ragdoll::stand(float h)
 {
     strength += (1 - strength) * std::min(1.0f, h / recoverCD);
+    if (strength > 0.999f)
+        strength = 1; // at full strength nothing changes from step to step
     const float weak = 1 - strength;
     setJoints(strength);
     const float drop = setLegs(flinchCrouch * weak, 0, 0);
