@@ -214,6 +214,9 @@ void registerGameTypes(TypeRegistry& r)
         HR_FIELD(t, grabSpring);
         HR_FIELD(t, grabDamper);
         HR_FIELD(t, flingSpeedMax);
+        HR_FIELD(t, restSpeed);
+        HR_FIELD(t, restNear);
+        HR_FIELD(t, restCD);
         HR_FIELD(t, strength);
         HR_FIELD(t, fallDO);
         HR_FIELD(t, grabDO);

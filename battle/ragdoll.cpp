@@ -93,6 +93,42 @@ void ragdoll::onFixedStep()
     if (blow > 0)
         strength = std::max(std::min(strength, weakest), strength - blow / hurtImpulse);
     stand(float(hr::Time::delta()));
+    rest(float(hr::Time::delta()));
+}
+
+// Standing at full strength, still and back in its stance, it sleeps: it keeps that pose
+// exactly, without the sway of a fraction of a millimetre its springs and feet keep up, until
+// something touches or pushes it or its strength changes. As it comes in it finds its stance
+// (its knees give a little under its weight) and sleeps in it at once.
+void ragdoll::rest(float h)
+{
+    age_ += h;
+    if (strength < 1 || !pelvis || pelvis->sleeping()) {
+        still_ = 0;
+        return;
+    }
+    if (!stance_) {
+        if (age_ < stanceCD)
+            return;
+        for (Part& p : parts_)
+            if (p.body)
+                p.rest = p.body->gameObject().position();
+        stance_ = true;
+    } else {
+        for (const Part& p : parts_)
+            if (p.body && (glm::length(p.body->velocity()) > restSpeed ||
+                           glm::distance(p.body->gameObject().position(), p.rest) > restNear)) {
+                still_ = 0;
+                return;
+            }
+        still_ += h;
+        if (still_ < restCD)
+            return;
+    }
+    still_ = 0;
+    for (const Part& p : parts_)
+        if (p.body)
+            p.body->sleep();
 }
 
 // Standing, its strength coming back over `h` seconds: the weaker it is, the softer every hold

@@ -50,6 +50,9 @@ public:
     float grabSpring = 600;                  // a finger's pull on a part it holds, N per metre
     float grabDamper = 50;                   // N per m/s
     float flingSpeedMax = 7;                 // the fastest a finger throws the body, m/s
+    float restSpeed = 0.05f;                 // m/s: standing at full strength with every part slower, and
+    float restNear = 0.01f;                  // every part this near (m) where it stood as it came in, it is at rest
+    float restCD = 0.5f;                     // seconds at rest after which it sleeps: still until touched
 
     // State.
     float strength = 1;                      // 1 full, down to `weakest` under fire; joints and holds scale by it
@@ -81,10 +84,12 @@ private:
     // sink with the legs so, below their place, with the hips leaning forward by `lean` degrees.
     float setLegs(float crouch, float step, float lean);
     bool settled() const;
+    void rest(float h);
 
     struct Part {
         hr::Handle<hr::Rigidbody> body;
         float mass;
+        glm::vec3 rest{0.0f}; // where it stood as the body came in
     };
     std::vector<Part> parts_;
     std::vector<hr::Handle<hr::Joint>> joints_;
@@ -102,5 +107,9 @@ private:
     glm::quat lyingRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::quat lyingChest_{1.0f, 0.0f, 0.0f, 0.0f};
     float walking_ = 0;       // seconds the walk back takes after the getting up
+    float still_ = 0;         // seconds it has stood at rest
+    float age_ = 0;           // seconds it has stood since it came in
+    bool stance_ = false;     // it has found its stance: the parts' rests are known
     static constexpr float settleCD = 0.5f; // seconds its hold softens back to standing once there
+    static constexpr float stanceCD = 0.25f; // seconds it takes to find its stance as it comes in
 };

@@ -34,6 +34,8 @@ public:
     virtual void addForce(Rigidbody&, const glm::vec3&, ForceMode) {}
     virtual float struckImpulse(const Rigidbody&) const { return 0; }
     virtual float hardestBlow(const Rigidbody&) const { return 0; }
+    virtual void sleep(Rigidbody&) {}
+    virtual bool sleeping(const Rigidbody&) const { return false; }
     virtual bool raycast(const Ray&, RaycastHit&) { return false; }
 };
 

@@ -148,7 +148,7 @@ void PhysicsWorld::Impl::steadyTurning(BodyRec& b)
 // shares of the gap (the lighter part further), never moving a part into the floor or a wall it
 // lies on (its partner goes the rest of the way); what is still open then (two parts both held
 // back by the floor) closes as each part goes to the pivot of the part it hangs from, from the
-// root of each jointed body outward.
+// root of each jointed body outward. Joints whose parts all sleep are left as they are.
 void PhysicsWorld::Impl::closeJoints()
 {
     // Where each body touches the room: the normals of its contacts with static colliders.
@@ -204,8 +204,8 @@ void PhysicsWorld::Impl::closeJoints()
             BodyRec* b = j.b == none ? nullptr : &bodies.recs[j.b];
             const bool aMoves = !a.kinematic && a.rb->getInvMass() > 0.0f;
             const bool bMoves = b != nullptr && !b->kinematic && b->rb->getInvMass() > 0.0f;
-            if (!aMoves && !bMoves)
-                continue;
+            if ((!aMoves || !a.rb->isActive()) && (!bMoves || !b->rb->isActive()))
+                continue; // nothing that moves, or all of it asleep: as it was
             const btVector3 pa = a.rb->getWorldTransform() * frameFor(*this, j.a, j.frameA).getOrigin();
             const btVector3 pb = b != nullptr ? b->rb->getWorldTransform() * frameFor(*this, j.b, j.frameB).getOrigin()
                                               : toBt(j.frameB.position);
@@ -257,7 +257,7 @@ void PhysicsWorld::Impl::closeJoints()
     for (std::uint32_t slot : order) {
         JointRec& j = joints.recs[slot];
         BodyRec& a = bodies.recs[j.a];
-        if (a.kinematic || !(a.rb->getInvMass() > 0.0f))
+        if (a.kinematic || !(a.rb->getInvMass() > 0.0f) || (!a.rb->isActive() && !bodies.recs[j.b].rb->isActive()))
             continue;
         const btVector3 pa = a.rb->getWorldTransform() * frameFor(*this, j.a, j.frameA).getOrigin();
         const btVector3 pb = bodies.recs[j.b].rb->getWorldTransform() * frameFor(*this, j.b, j.frameB).getOrigin();

@@ -243,6 +243,18 @@ float PhysicsSystem::hardestBlow(const Rigidbody& rb) const
     return e ? world_->hardestBlow(e->id) : 0.0f;
 }
 
+void PhysicsSystem::sleep(Rigidbody& rb)
+{
+    if (const BodyEntry* e = body(rb))
+        world_->sleep(e->id);
+}
+
+bool PhysicsSystem::sleeping(const Rigidbody& rb) const
+{
+    const BodyEntry* e = body(rb);
+    return e && world_->sleeping(e->id);
+}
+
 glm::vec3 PhysicsSystem::velocity(const Rigidbody& rb) const
 {
     const BodyEntry* e = body(rb);

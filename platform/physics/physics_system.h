@@ -45,6 +45,8 @@ public:
     void addForce(Rigidbody& rb, const glm::vec3& f, ForceMode mode) override;
     float struckImpulse(const Rigidbody& rb) const override;
     float hardestBlow(const Rigidbody& rb) const override;
+    void sleep(Rigidbody& rb) override;
+    bool sleeping(const Rigidbody& rb) const override;
     bool raycast(const Ray& ray, RaycastHit& hit) override;
 
     std::size_t bodyCount() const { return bodies_.size(); }

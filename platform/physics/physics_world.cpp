@@ -771,6 +771,16 @@ bool PhysicsWorld::sleeping(BodyId id) const
     return b != nullptr && b->rb->getActivationState() == ISLAND_SLEEPING;
 }
 
+void PhysicsWorld::sleep(BodyId id)
+{
+    BodyRec* b = impl_->bodies.find(id);
+    if (b == nullptr || b->kinematic)
+        return;
+    b->rb->setLinearVelocity(btVector3(0, 0, 0));
+    b->rb->setAngularVelocity(btVector3(0, 0, 0));
+    b->rb->setActivationState(ISLAND_SLEEPING);
+}
+
 float PhysicsWorld::struckImpulse(BodyId id) const
 {
     const BodyRec* b = impl_->bodies.find(id);

@@ -180,6 +180,10 @@ public:
     // A force along the body's own axes (as it is turned now), acting in the next step.
     void addRelativeForce(BodyId body, glm::vec3 localForce, ForceMode mode = ForceMode::force);
     bool sleeping(BodyId body) const;  // at rest and skipped by the simulation until touched
+    // Stops a dynamic body and puts it to sleep: it keeps its pose exactly until something
+    // touches it, a force pushes it or a joint or drive on it changes. The bodies jointed to it
+    // should sleep with it, or they wake it again.
+    void sleep(BodyId body);
     // The impulse (N·s) the body took in the last step from what struck it: contacts with loose
     // bodies (ones with no joint: projectiles, thrown or dropped things), swept hits, and the
     // forces and impulses handed to it. Not the ground, walls, or the bodies it is jointed with.

@@ -34,6 +34,10 @@ public:
     float struckImpulse() const;
     // The largest single blow of those: a shell, not a hail of bullets.
     float hardestBlow() const;
+    // Puts the body, at rest, to sleep: it keeps its pose exactly until it is touched, pushed or
+    // a joint on it changes (see PhysicsWorld::sleep).
+    void sleep();
+    bool sleeping() const;
 
     // Engine side (the physics system).
     void onAttach() override;

@@ -147,6 +147,35 @@ TEST_P(Minimums, EachWeaponMovesTheBodyAsMuchAsItHits)
         }
 }
 
+// Standing untouched the body is still to the last bit (no sway of a fraction of a millimetre that
+// would make a label beside its head shimmer); fire wakes it and moves it; come back to rest it is
+// still again.
+TEST(BodyReaction, UntouchedTheBodyIsStillFireMovesItAndBackAtRestItIsStillAgain)
+{
+    content::clearTemplates();
+    log::Capture log;
+    log.mute();
+    reaction::Battle b(0, 0);
+    ASSERT_TRUE(b.ready());
+    auto poses = [&] {
+        std::vector<glm::vec3> out;
+        for (const auto& p : b.body->parts)
+            out.push_back(p.object->position());
+        return out;
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "as it came in" : "after the fire");
+        const std::vector<glm::vec3> still = poses();
+        b.engine->run(1.0, reaction::kFrame);
+        EXPECT_EQ(poses(), still);
+        if (round == 0) {
+            const reaction::Reaction r = b.turret("Weapons/machineGun", 1.0, reaction::Aim::chest);
+            EXPECT_GE(r.hips, 0.05f) << "the still body did not wake under fire";
+            b.engine->run(1.0, reaction::kFrame); // to rest, and a moment more
+        }
+    }
+}
+
 // In the two other rooms as well: the machine gun and the tank leave every part jointed, out of
 // the floor and the walls, and the body back on its place.
 TEST(BodyReaction, EveryRoomHoldsTheBodyUnderTheMachineGunAndTheTank)

@@ -248,6 +248,48 @@ TEST(PhysicsStrikes, ABodyCountsWhatStrikesItNotTheFloorOrItsJoints)
     EXPECT_NEAR(pair.struckImpulse(other), std::sqrt(2.0f), 1e-3f);
 }
 
+// A jointed body put to sleep keeps its pose exactly, step after step; a stone striking it wakes
+// it and it moves; a push wakes it as well.
+TEST(PhysicsSleep, ASleepingJointedBodyKeepsItsPoseUntilSomethingStrikesOrPushesIt)
+{
+    PhysicsWorld w;
+    addFloor(w);
+    BodyId low = addBox(w, {0, 0.25f, 0}, {0.25f, 0.25f, 0.25f}, 2);
+    BodyId high = addBox(w, {0, 0.75f, 0}, {0.25f, 0.25f, 0.25f}, 3);
+    w.addConeTwistJoint(high, low, {{0, -0.25f, 0}}, {{0, 0.25f, 0}}, {0.3f, 0.3f, 0.1f});
+    for (int i = 0; i < 25; ++i)
+        w.step(h);
+    w.sleep(low);
+    w.sleep(high);
+    const Pose lowAt = w.pose(low), highAt = w.pose(high);
+    for (int i = 0; i < 50; ++i)
+        w.step(h);
+    EXPECT_TRUE(w.sleeping(low) && w.sleeping(high));
+    EXPECT_EQ(w.pose(low).position, lowAt.position);
+    EXPECT_EQ(w.pose(high).position, highAt.position);
+    EXPECT_EQ(w.pose(high).rotation, highAt.rotation);
+
+    BodyId stone = addBox(w, {0, 0.75f, -2}, {0.05f, 0.05f, 0.05f}, 4);
+    w.setGravityEnabled(stone, false);
+    w.setLinearVelocity(stone, {0, 0, 10});
+    for (int i = 0; i < 20; ++i)
+        w.step(h);
+    EXPECT_FALSE(w.sleeping(high));
+    EXPECT_GT(glm::distance(w.pose(high).position, highAt.position), 0.01f) << "the struck body moved";
+
+    w.destroyBody(stone);
+    for (int i = 0; i < 100; ++i)
+        w.step(h);
+    w.sleep(low);
+    w.sleep(high);
+    const glm::vec3 before = w.pose(high).position;
+    w.addForce(high, {0, 0, 50});
+    w.step(h);
+    w.step(h);
+    EXPECT_FALSE(w.sleeping(high));
+    EXPECT_GT(w.pose(high).position.z, before.z) << "pushed, it moved";
+}
+
 // A limb struck hard at its tip spins about its pivot; it stays on its pivot from step to step
 // (the solver alone let it stand off by centimetres), and lying on the floor a part is not pulled
 // into it to close its joint.
