@@ -39,8 +39,8 @@ public:
     float flinchLean = 35;                   // degrees its chest hunches forward as its strength goes
     float limp = 0.35f;                      // its joints' strength while it falls or lies
     float hang = 0.25f;                      // its joints' strength while a finger holds it
-    float lieCD = 0.6f;                      // seconds it lies still before it gets up
-    float standUpCD = 2.2f;                  // seconds the getting up takes
+    float lieCD = 0.4f;                      // seconds it lies still before it gets up
+    float standUpCD = 1.9f;                  // seconds the getting up takes
     float standUpGrip = 5;                   // the hips' hold is this many times stiffer while it gets up
     float crouchThigh = 80;                  // degrees the thighs swing forward in the crouch of getting up
     float crouchShin = -115;                 // degrees the knees turn there

@@ -2,9 +2,9 @@
 // screen. Per character, weapon and aiming point: how far the hips and the head moved (the head
 // in metres and in screen pixels), how far the head came down, whether it fell, when it was back
 // within 10 cm of its place after fire stopped, where it was at the end, the widest gap at a joint,
-// the lowest point of any part and the longest it stayed more than 1 cm into the floor. Then each
-// character in each room under the machine gun and the tank, and grabbed and flung. A plain
-// program that prints its tables (no timing).
+// the lowest point of any part and the longest it stayed more than 1 cm into the floor; in every
+// room. Then each character in each room grabbed and flung. A plain program that prints its
+// tables (no timing).
 #include <algorithm>
 #include <cstdio>
 
@@ -66,37 +66,32 @@ int main()
             return 1;
         }
     }
-    std::printf("Every weapon on every character in the living room: turrets fire 2 s and the knife is thrown at\n"
-                "each aiming point; the tank's volley picks its own. Back: seconds after fire stops until every\n"
-                "part stays within 10 cm of its place; end: the largest displacement 4 s after fire (the tank:\n"
-                "20 s after it was called).\n\n");
-    header("weapon");
-    for (int c = 0; c < 3; ++c) {
-        const char* name = reaction::characterName(c);
-        for (const char* w : turrets)
+    std::printf("Every weapon on every character in every room: turrets fire 2 s and the knife is thrown at\n"
+                "each aiming point; the tank's volley picks its own. Hips, head: the largest displacement (the head\n"
+                "also in pixels on 1280x720); drop: how far the head came down. Back: seconds after fire stops until\n"
+                "every part stays within 10 cm of its place; end: the largest displacement 4 s after fire (the tank:\n"
+                "20 s after it was called). Joint: the widest gap at a joint; lowest: the lowest point of any part;\n"
+                "sunk: the longest it stayed more than 1 cm into the floor.\n");
+    for (int room = 0; room < 3; ++room) {
+        std::printf("\n%s\n", reaction::roomName(room));
+        header("weapon");
+        for (int c = 0; c < 3; ++c) {
+            const char* name = reaction::characterName(c);
+            for (const char* w : turrets)
+                for (int a = 0; a < 3; ++a) {
+                    reaction::Battle b(c, room);
+                    line(name, shortName(w), aims[a], b.turret(w, 2.0, reaction::Aim(a)));
+                }
             for (int a = 0; a < 3; ++a) {
-                reaction::Battle b(c, 0);
-                line(name, shortName(w), aims[a], b.turret(w, 2.0, reaction::Aim(a)));
+                reaction::Battle k(c, room);
+                line(name, "knife", aims[a], k.knife(reaction::Aim(a)));
             }
-        for (int a = 0; a < 3; ++a) {
-            reaction::Battle k(c, 0);
-            line(name, "knife", aims[a], k.knife(reaction::Aim(a)));
-        }
-        reaction::Battle t(c, 0);
-        line(name, "tankStrike", "volley", t.tank());
-        std::printf("\n");
-    }
-
-    std::printf("Each character in each room: the machine gun at the chest, 2 s; the tank's volley.\n\n");
-    header("room");
-    for (int c = 0; c < 3; ++c)
-        for (int room = 0; room < 3; ++room) {
-            reaction::Battle g(c, room);
-            line(reaction::characterName(c), reaction::roomName(room), "mg",
-                 g.turret("Weapons/machineGun", 2.0, reaction::Aim::chest));
             reaction::Battle t(c, room);
-            line(reaction::characterName(c), reaction::roomName(room), "tank", t.tank());
+            line(name, "tankStrike", "volley", t.tank());
+            if (c < 2)
+                std::printf("\n");
         }
+    }
 
     std::printf("\nGrabbed and flung, in each room: the torso dragged 220 px sideways in 0.3 s (held: how far the\n"
                 "torso moved while held), a fling up and to the side, a drag of the head; 7 s after release.\n\n");

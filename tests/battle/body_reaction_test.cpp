@@ -278,12 +278,22 @@ TEST_P(Minimums, AGrabbedTorsoFollowsTheFingerAndTheFlungBodyComesBack)
 {
     log.mute();
     const int c = GetParam();
-    for (const double seconds : {0.3, 1.0}) { // a flick and a slow drag
-        SCOPED_TRACE(std::to_string(seconds) + " s drag");
-        reaction::Battle b(c, 0);
+    struct Throw {
+        const char* what;
+        int room;
+        glm::vec2 drag; // px, right and up
+        double seconds;
+    };
+    // A flick and a slow drag sideways; and a throw up and to the side in the garage, the longest
+    // flight of all (it lands nearly 5 m away and must still be back within the 7 s).
+    const Throw throws[] = {{"flick", 0, {220, 0}, 0.3}, {"slow drag", 0, {220, 0}, 1.0},
+                            {"throw in the garage", 2, {300, 260}, 0.25}};
+    for (const Throw& t : throws) {
+        SCOPED_TRACE(t.what);
+        reaction::Battle b(c, t.room);
         ASSERT_TRUE(b.ready());
         float held = 0;
-        const reaction::Reaction r = b.fling("torso", {220, 0}, seconds, 7.0, &held);
+        const reaction::Reaction r = b.fling("torso", t.drag, t.seconds, 7.0, &held);
         EXPECT_GE(held, 0.25f) << "the torso did not follow the finger";
         EXPECT_TRUE(r.fell);
         EXPECT_FALSE(b.figure->grabDO);
