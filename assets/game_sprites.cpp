@@ -11,12 +11,33 @@
 namespace hr::assets {
 namespace {
 
-using gfx::Image;
+using gfx::Bitmap;
 using glm::vec2;
 namespace art = gfx::art;
 
 constexpr int kIcon = 128;
 const Color white = hexColor(0xffffff);
+
+} // namespace
+
+// A gold coin is always gold.
+Bitmap paintCoin(int size)
+{
+    Bitmap img(size, size);
+    vec2 c{size * 0.5f, size * 0.5f};
+    float r = size * 0.5f - 1;
+    art::fill(img, hexColor(0xe09a1c), [&](vec2 p) { return art::circle(p, c, r); });
+    art::fill(img, hexColor(0xffc93c), [&](vec2 p) { return art::circle(p, c - vec2(0, size * 0.03f), r * 0.86f); });
+    art::fill(img, hexColor(0xf2ad27), [&](vec2 p) { return art::circle(p, c, r * 0.62f); });
+    art::fill(img, hexColor(0xffdd6b), [&](vec2 p) { return art::star(p, c, r * 0.42f, r * 0.2f, 5); });
+    // A small shine in the upper left.
+    art::fill(img, hexColor(0xffffff, 0.7f), [&](vec2 p) {
+        return art::segment(p, c + vec2(-r * 0.55f, -r * 0.2f), c + vec2(-r * 0.3f, -r * 0.55f), size * 0.07f);
+    });
+    return img;
+}
+
+namespace {
 
 // Signed distance to a convex polygon given clockwise on screen (y down), negative inside.
 float polygon(vec2 p, const vec2* corners, int n)
@@ -41,11 +62,11 @@ float polygon(vec2 p, const vec2* corners, int n)
     return std::max(best, outside);
 }
 
-Image copyOf(const gfx::SpriteAtlas& atlas, std::string_view name)
+Bitmap copyOf(const gfx::SpriteAtlas& atlas, std::string_view name)
 {
     if (auto id = atlas.find(name))
         return gfx::spritePicture(atlas, *id);
-    return Image(8, 8, {255, 255, 255, 255});
+    return Bitmap(8, 8, {255, 255, 255, 255});
 }
 
 gfx::Insets insetsOf(const gfx::SpriteAtlas& atlas, std::string_view name)
@@ -55,38 +76,38 @@ gfx::Insets insetsOf(const gfx::SpriteAtlas& atlas, std::string_view name)
     return {};
 }
 
-Image pill()
+Bitmap pill()
 {
     // A disc sliced at its full radius: stretched sideways it stays a pill at any height.
-    Image img(kIcon, kIcon);
+    Bitmap img(kIcon, kIcon);
     const float h = kIcon * 0.5f;
     art::fill(img, white, [&](vec2 p) { return art::circle(p, {h, h}, h - 1); });
     return img;
 }
 
-Image roundButton()
+Bitmap roundButton()
 {
     // A round button with the same darker lip as the rectangular one.
-    Image img(kIcon, kIcon);
+    Bitmap img(kIcon, kIcon);
     const float h = kIcon * 0.5f, lip = kIcon * 0.07f;
     art::fill(img, hexColor(0xc8c8d0), [&](vec2 p) { return art::circle(p, {h, h}, h - 1); });
     art::fill(img, white, [&](vec2 p) { return art::circle(p, {h, h - lip * 0.5f}, h - 1 - lip * 0.5f); });
     return img;
 }
 
-Image play()
+Bitmap play()
 {
-    Image img(kIcon, kIcon);
+    Bitmap img(kIcon, kIcon);
     const float s = kIcon;
     const vec2 c[3] = {{s * 0.3f, s * 0.18f}, {s * 0.84f, s * 0.5f}, {s * 0.3f, s * 0.82f}};
     art::fill(img, white, [&](vec2 p) { return polygon(p, c, 3) - s * 0.05f; });
     return img;
 }
 
-Image autoFire()
+Bitmap autoFire()
 {
     // A loop arrow around a dot: it keeps going by itself (not a video's play triangle).
-    Image img(kIcon, kIcon);
+    Bitmap img(kIcon, kIcon);
     const float s = kIcon, h = s * 0.5f, r = s * 0.32f, t = s * 0.075f;
     const vec2 c{h, h};
     const float gap = glm::radians(70.0f); // the open part of the loop, up and to the right
@@ -106,9 +127,9 @@ Image autoFire()
     return img;
 }
 
-Image chevron(bool right)
+Bitmap chevron(bool right)
 {
-    Image img(kIcon, kIcon);
+    Bitmap img(kIcon, kIcon);
     const float s = kIcon, k = right ? 1.0f : -1.0f, t = s * 0.15f;
     const vec2 tip{s * 0.5f + k * s * 0.16f, s * 0.5f};
     const vec2 a{s * 0.5f - k * s * 0.14f, s * 0.2f}, b{s * 0.5f - k * s * 0.14f, s * 0.8f};
@@ -116,10 +137,10 @@ Image chevron(bool right)
     return img;
 }
 
-Image back()
+Bitmap back()
 {
     // An arrow pointing left: a shaft and a head.
-    Image img(kIcon, kIcon);
+    Bitmap img(kIcon, kIcon);
     const float s = kIcon, t = s * 0.13f;
     const vec2 tip{s * 0.2f, s * 0.5f};
     art::fill(img, white, [&](vec2 p) {
@@ -129,19 +150,19 @@ Image back()
     return img;
 }
 
-Image check()
+Bitmap check()
 {
-    Image img(kIcon, kIcon);
+    Bitmap img(kIcon, kIcon);
     const float s = kIcon, t = s * 0.15f;
     const vec2 a{s * 0.2f, s * 0.52f}, b{s * 0.42f, s * 0.74f}, c{s * 0.82f, s * 0.28f};
     art::fill(img, white, [&](vec2 p) { return std::min(art::segment(p, a, b, t), art::segment(p, b, c, t)); });
     return img;
 }
 
-Image adBadge()
+Bitmap adBadge()
 {
     // A little screen with a play button on it: "watch a video".
-    Image img(kIcon, kIcon);
+    Bitmap img(kIcon, kIcon);
     const float s = kIcon;
     const vec2 c{s * 0.5f, s * 0.47f};
     art::fill(img, white, [&](vec2 p) { return art::roundRect(p, c, {s * 0.42f, s * 0.3f}, s * 0.1f); });
@@ -151,9 +172,9 @@ Image adBadge()
     return img;
 }
 
-Image gear()
+Bitmap gear()
 {
-    Image img(kIcon, kIcon);
+    Bitmap img(kIcon, kIcon);
     const float s = kIcon;
     const vec2 c{s * 0.5f, s * 0.5f};
     art::fill(img, white, [&](vec2 p) {
@@ -175,10 +196,10 @@ constexpr float kBall = 1.5f;
 // The liquid's surface: waves of 100 units each across 272 (100 to the left of the ball and the
 // ball's 172), solid below the crest line, so sliding it sideways by a whole wave looks the
 // same and the ripple never jumps.
-Image ballWave()
+Bitmap ballWave()
 {
     const int w = static_cast<int>(272 * kBall), h = static_cast<int>(24 * kBall);
-    Image img(w, h, {230, 230, 230, 0}); // clear pixels of the body's colour: no dark fringe when filtered
+    Bitmap img(w, h, {230, 230, 230, 0}); // clear pixels of the body's colour: no dark fringe when filtered
     const float period = 100 * kBall, middle = h * 0.5f;
     auto crest = [&](float x) {
         const float u = glm::two_pi<float>() * x / period;
@@ -194,10 +215,10 @@ Image ballWave()
 // What lies around the ball where the sliding surface reaches past it: opaque everywhere but a
 // round hole the size of the ball, tinted the colour of whatever the gauge stands on. The hole
 // sits 100 units from the left and 12 from the bottom, as far as the surface ever reaches.
-Image ballMask()
+Bitmap ballMask()
 {
     const int w = static_cast<int>(372 * kBall), h = static_cast<int>(196 * kBall);
-    Image img(w, h, {255, 255, 255, 0});
+    Bitmap img(w, h, {255, 255, 255, 0});
     const vec2 centre{186 * kBall, 98 * kBall};
     art::fill(img, white, [&](vec2 p) { return -art::circle(p, centre, 85.5f * kBall); });
     return img;
@@ -205,10 +226,10 @@ Image ballMask()
 
 // The glass over it all, in its own colours (tint it white): a shade towards the edge that
 // rounds the ball, a soft shine at the upper left and a thin rim.
-Image ballGlass()
+Bitmap ballGlass()
 {
     const int size = static_cast<int>(172 * kBall);
-    Image img(size, size, {255, 255, 255, 0});
+    Bitmap img(size, size, {255, 255, 255, 0});
     const float r = size * 0.5f;
     const vec2 c{r, r};
     for (int y = 0; y < size; ++y)
@@ -235,16 +256,21 @@ Image ballGlass()
 void addGameSprites(gfx::SpriteAtlas& atlas)
 {
     if (!atlas.find(gfx::sprites::panel))
-        gfx::addBuiltinSprites(atlas);
-    // The built-in shapes under the names content uses.
-    const std::pair<const char*, std::string_view> aliases[] = {
-        {"ui/panel", gfx::sprites::panel}, {"ui/button", gfx::sprites::button}, {"ui/circle", gfx::sprites::circle},
-        {"ui/ring", gfx::sprites::ring},   {"ui/shadow", gfx::sprites::shadow}, {"ui/white", gfx::sprites::white},
-        {"icons/coin", gfx::sprites::coin}, {"icons/lock", gfx::sprites::lock}, {"icons/clock", gfx::sprites::clock},
-        {"icons/star", gfx::sprites::star},
-    };
-    for (const auto& [name, builtin] : aliases)
+        gfx::addBuiltinSprites(atlas, paintCoin); // as the presenter adds them, with the game's advert
+    // The built-in shapes under the names content uses, and the coin among them.
+    const auto alias = [&](const char* name, std::string_view builtin) {
         atlas.add(name, copyOf(atlas, builtin), insetsOf(atlas, builtin));
+    };
+    alias("ui/panel", gfx::sprites::panel);
+    alias("ui/button", gfx::sprites::button);
+    alias("ui/circle", gfx::sprites::circle);
+    alias("ui/ring", gfx::sprites::ring);
+    alias("ui/shadow", gfx::sprites::shadow);
+    alias("ui/white", gfx::sprites::white);
+    atlas.add(coinSprite, paintCoin(kIcon));
+    alias("icons/lock", gfx::sprites::lock);
+    alias("icons/clock", gfx::sprites::clock);
+    alias("icons/star", gfx::sprites::star);
     const int half = kIcon / 2 - 1;
     atlas.add("ui/pill", pill(), {half, half, half, half});
     atlas.add("ui/round", roundButton());

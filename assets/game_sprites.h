@@ -10,4 +10,9 @@ namespace hr::assets {
 // Adds the built-in sprites and every named sprite of the game to the atlas.
 void addGameSprites(gfx::SpriteAtlas& atlas);
 
+// The coin, in its own gold: the sprite content names, and its picture at a size in pixels
+// (the stand-in advert shows it too).
+inline constexpr std::string_view coinSprite = "icons/coin";
+gfx::Bitmap paintCoin(int size);
+
 } // namespace hr::assets

@@ -46,7 +46,7 @@ bool makeGameIcon(const std::string& spritePath, present::IconMaker& maker)
     static const std::string prefix = "icons/", items = "icons/items/";
     if (spritePath.rfind(prefix, 0) != 0)
         return false;
-    gfx::Image picture;
+    gfx::Bitmap picture;
     if (spritePath.rfind(items, 0) == 0) {
         // A part worn by the first character, upright as it sits on the character.
         const GameObject* hero = templateAt("Characters/hero");

@@ -2,18 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace hr::assets::music {
 namespace {
 
-// Chord shapes: tones above the root.
-const std::vector<int> maj = {0, 4, 7};
-const std::vector<int> min = {0, 3, 7};
-const std::vector<int> maj7 = {0, 4, 7, 11};
-const std::vector<int> min7 = {0, 3, 7, 10};
-const std::vector<int> dom7 = {0, 4, 7, 10};
-const std::vector<int> sus7 = {0, 5, 7, 10};
-const std::vector<int> add9 = {0, 4, 7, 14};
+// Chord shapes: tones above the root. Constant from the start, so a style made while the
+// program starts (a test's table of styles) finds them filled in whatever order files start.
+constexpr std::initializer_list<int> maj = {0, 4, 7};
+constexpr std::initializer_list<int> min = {0, 3, 7};
+constexpr std::initializer_list<int> maj7 = {0, 4, 7, 11};
+constexpr std::initializer_list<int> min7 = {0, 3, 7, 10};
+constexpr std::initializer_list<int> dom7 = {0, 4, 7, 10};
+constexpr std::initializer_list<int> sus7 = {0, 5, 7, 10};
+constexpr std::initializer_list<int> add9 = {0, 4, 7, 14};
 
 constexpr int majorScale[7] = {0, 2, 4, 5, 7, 9, 11};
 

@@ -1,5 +1,6 @@
 #include "assets/showcase.h"
 
+#include "assets/game_sprites.h"
 #include "platform/graphics/patterns.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -241,7 +242,7 @@ void Showcase::buildScene(DrawList& list, const ShowcaseCounts& counts) const
     }
 }
 
-void Showcase::buildInterface(Canvas& canvas, int width, int height, int coins) const
+void Showcase::buildInterface(DrawList2D& canvas, int width, int height, int coins) const
 {
     canvas.clear();
     const SpriteAtlas& atlas = canvas.atlas();
@@ -283,7 +284,7 @@ void Showcase::buildInterface(Canvas& canvas, int width, int height, int coins) 
         float coinW = prices[i] == 0 ? 0 : 22;
         float startX = b.x + (b.w - textW - coinW) * 0.5f;
         if (coinW > 0)
-            sprite({startX, line.y + 3, 20, 20}, sprites::coin);
+            sprite({startX, line.y + 3, 20, 20}, assets::coinSprite);
         canvas.text({startX + coinW, line.y, textW + 2, line.h}, price, label);
     }
 
@@ -292,7 +293,7 @@ void Showcase::buildInterface(Canvas& canvas, int width, int height, int coins) 
     Rect pill{static_cast<float>(width) - 206, top - 56, 188, 56};
     sprite({pill.x - 8, pill.y - 12, pill.w + 16, pill.h + 18}, sprites::shadow, hexColor(0x5a4a70, 0.3f));
     canvas.roundedRect(pill, 28, hexColor(0xffffff, 0.95f));
-    sprite({pill.x + 8, pill.y + 6, 44, 44}, sprites::coin);
+    sprite({pill.x + 8, pill.y + 6, 44, 44}, assets::coinSprite);
     canvas.text({pill.x + 58, pill.y, pill.w - 72, pill.h}, std::to_string(coins),
                 {32, ink, HAlign::right, VAlign::middle});
 

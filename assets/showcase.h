@@ -2,7 +2,7 @@
 // bar: exercises every part of the renderer. Used by the smoke tests, the benchmark and the
 // documentation screenshot; the numbers of things are parameters so the benchmark can load it.
 #pragma once
-#include "platform/graphics/canvas.h"
+#include "platform/graphics/draw_list_2d.h"
 #include "platform/graphics/gl/renderer.h"
 
 namespace hr::gfx {
@@ -16,13 +16,14 @@ struct ShowcaseCounts {
 
 class Showcase {
 public:
-    // Uploads meshes and textures, renders the weapon icons into the atlas.
+    // Uploads meshes and textures, renders the weapon icons into the atlas (which holds the
+    // game's sprites: addGameSprites).
     Showcase(Renderer& renderer, SpriteAtlas& atlas);
 
     CameraView camera(int width, int height) const;
     Light light() const;
     void buildScene(DrawList& list, const ShowcaseCounts& counts) const;
-    void buildInterface(Canvas& canvas, int width, int height, int coins = 500) const;
+    void buildInterface(DrawList2D& canvas, int width, int height, int coins = 500) const;
 
     // Colours and places the tests look for.
     static constexpr Color floorColor = hexColor(0xf3d9b8);

@@ -4,7 +4,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
-#include "platform/graphics/screen.h"
+#include "platform/device/screen.h"
 #include "platform/ui/ui.h"
 
 void barFit::fit()

@@ -6,13 +6,14 @@
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
+#include "platform/device/screen.h"
 #include "platform/graphics/camera.h"
-#include "platform/graphics/screen.h"
 #include "platform/input/input.h"
 #include "weapons/atkTank.h"
+#include "weapons/names.h"
 
 namespace {
-constexpr int weaponLayer = 2;
+constexpr int weaponLayer = layers::weapons;
 bool tallScreen() { return hr::screen::height() > hr::screen::width(); }
 } // namespace
 

@@ -5,6 +5,7 @@
 
 #include "bench/bench_main.h"
 #include "battle/gameManage.h"
+#include "boot/game_systems.h"
 #include "platform/app/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -15,7 +16,7 @@ namespace {
 constexpr double kFrame = 1.0 / 60;
 
 struct Battle {
-    hr::Engine engine;
+    hr::Engine engine{boot::gameEngineOptions()};
     Battle()
     {
         hr::log::setSink([](hr::log::Level, std::string_view) {});

@@ -5,7 +5,7 @@
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
 #include "platform/core/json_codecs.h"
-#include "app/game_types.h"
+#include "game/game_types.h"
 #include "platform/app/engine_types.h"
 
 void registerBenchCoreTypes(hr::TypeRegistry& r);

@@ -7,7 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/game_types.h"
+#include "boot/game_systems.h"
+#include "game/game_types.h"
 #include "platform/ads/ads.h"
 #include "platform/app/engine.h"
 #include "platform/app/engine_types.h"
@@ -65,7 +66,7 @@ static void BM_BootToSelection(benchmark::State& state)
             hr::StoreBackend backend(store);
             hr::Prefs::setBackend(&backend);
             {
-                hr::Engine engine;
+                hr::Engine engine{boot::gameEngineOptions()};
                 if (!engine.loadScene("boot") || !runUntilScene(engine, "charSelect")) {
                     state.SkipWithError("the boot scene did not lead to \"charSelect\"");
                     hr::Prefs::setBackend(nullptr);
@@ -95,7 +96,7 @@ static void BM_SelectionToBattle(benchmark::State& state)
     hr::Prefs::setBackend(nullptr);
     hr::Prefs::resetMemory();
     hr::AdService::instance().reset();
-    hr::Engine engine;
+    hr::Engine engine{boot::gameEngineOptions()};
     if (!engine.loadScene("charSelect")) {
         state.SkipWithError("\"charSelect\" did not load");
         return;

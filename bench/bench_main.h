@@ -2,7 +2,7 @@
 #pragma once
 #include <benchmark/benchmark.h>
 
-#include "app/game_types.h"
+#include "game/game_types.h"
 #include "platform/app/engine_types.h"
 
 inline int runGameBenchmarks(int argc, char** argv)

@@ -12,7 +12,7 @@
 #include <random>
 #include <string>
 #include <vector>
-#include "app/game_types.h"
+#include "game/game_types.h"
 #include "platform/app/engine_types.h"
 
 namespace {

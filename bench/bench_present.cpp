@@ -15,18 +15,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "app/game_types.h"
 #include "assets/game_assets.h"
+#include "game/game_types.h"
+#include "platform/app/detail/presenter.h"
 #include "platform/app/engine.h"
 #include "platform/app/engine_types.h"
-#include "platform/app/presenter.h"
 #include "platform/core/content.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
-#include "platform/graphics/gl/gl.h"
+#include "platform/device/screen.h"
+#include "platform/graphics/gl/detail/gl.h"
 #include "platform/graphics/gl/renderer.h"
 #include "platform/graphics/gl/window.h"
-#include "platform/graphics/screen.h"
 
 using namespace hr;
 using SteadyClock = std::chrono::steady_clock;

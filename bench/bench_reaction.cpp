@@ -9,7 +9,7 @@
 #include <cstdio>
 
 #include "bench/reaction_probe.h"
-#include "app/game_types.h"
+#include "game/game_types.h"
 #include "platform/app/engine_types.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // Draws a busy battle frame (2,000 bullets, 300 coins, 20 weapons of several parts each, plus
 // the room, particles and the interface) on SDL's offscreen GL and prints draw calls and
 // frame times. Here GL is Mesa's software rasteriser, so times are far above a phone's GPU.
+#include "assets/game_sprites.h"
 #include "assets/showcase.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/gl/renderer.h"
@@ -11,7 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
-#include "app/game_types.h"
+#include "game/game_types.h"
 #include "platform/app/engine_types.h"
 
 using namespace hr::gfx;
@@ -35,12 +36,12 @@ int main(int argc, char** argv)
         return 1;
     auto font = Font::load();
     SpriteAtlas atlas;
-    addBuiltinSprites(atlas);
+    hr::assets::addGameSprites(atlas); // the showcase draws the game's coin
     Showcase show(*renderer, atlas);
 
     ShowcaseCounts counts{2000, 300, 20, 200};
     DrawList list;
-    Canvas canvas(atlas, font.get());
+    DrawList2D canvas(atlas, font.get());
     glm::ivec2 size = window.drawableSize();
     hr::CameraView camera = show.camera(size.x, size.y);
     Light light = show.light();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "battle/gameManage.h"
+#include "boot/game_systems.h"
 #include "platform/ads/ads.h"
 #include "platform/app/engine.h"
 #include "platform/app/runner.h"
@@ -23,11 +24,11 @@
 #include "platform/store/prefs.h"
 #include <string>
 
-#include "app/game_types.h"
 #include "assets/clips.h"
+#include "game/game_types.h"
 #include "platform/app/engine_types.h"
+#include "platform/audio/detail/sound_levels.h"
 #include "platform/audio/mixer.h"
-#include "platform/audio/sound_levels.h"
 #include "platform/audio/sound_recording.h"
 
 namespace {
@@ -67,7 +68,7 @@ present::Levels battle(const std::set<std::string>& keep)
     setSoundBridge(&only);
     present::Levels l;
     {
-        Engine engine;
+        Engine engine{boot::gameEngineOptions()};
         auto r = std::make_unique<present::SoundRecorder>(service.mixer());
         present::SoundRecorder& recorder = *r;
         engine.addSystem(std::move(r));

@@ -23,13 +23,14 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "bench/bench_stats.h"
+#include "boot/game_systems.h"
 #include "platform/app/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/physics/joint.h"
 #include "platform/physics/physics_system.h"
 #include "platform/physics/rigidbody.h"
-#include "app/game_types.h"
+#include "game/game_types.h"
 #include "platform/app/engine_types.h"
 
 namespace {
@@ -255,7 +256,7 @@ Result runEngine(int n, int frames, unsigned seed)
     Result r;
     shared = Shared{};
     shared.result = &r;
-    hr::Engine engine;
+    hr::Engine engine{boot::gameEngineOptions()};
     hr::World& w = engine.world();
     auto* physics = dynamic_cast<hr::PhysicsSystem*>(&hr::physicsBridge());
     double stepStart = 0;

@@ -14,15 +14,15 @@
 #include <string>
 #include <vector>
 
-#include "app/game_types.h"
+#include "game/game_types.h"
 #include "assets/game_assets.h"
 #include "battle/gameManage.h"
 #include "platform/app/engine.h"
 #include "platform/app/engine_types.h"
-#include "platform/app/presenter.h"
+#include "platform/app/detail/presenter.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
-#include "platform/graphics/gl/gl.h"
+#include "platform/graphics/gl/detail/gl.h"
 #include "platform/graphics/gl/renderer.h"
 #include "platform/graphics/gl/window.h"
 #include "platform/store/prefs.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/bench_stats.h"
+#include "boot/game_systems.h"
 #include "platform/app/engine.h"
 #include "platform/core/content.h"
 #include "platform/core/log.h"
@@ -20,7 +21,7 @@
 #include "weapons/cameraJump.h"
 #include "weapons/gun.h"
 #include "platform/core/json_codecs.h"
-#include "app/game_types.h"
+#include "game/game_types.h"
 #include "platform/app/engine_types.h"
 
 void registerBenchWeaponsTypes(hr::TypeRegistry& r);
@@ -79,7 +80,7 @@ int main(int argc, char** argv)
         if (level == hr::log::Level::error)
             std::fprintf(stderr, "error: %.*s\n", int(line.size()), line.data());
     });
-    hr::Engine engine;
+    hr::Engine engine{boot::gameEngineOptions()};
     hr::World& w = engine.world();
     auto* physics = dynamic_cast<hr::PhysicsSystem*>(&hr::physicsBridge());
     if (casingsApart && physics) {

@@ -1,5 +1,6 @@
 #include "boot/game_systems.h"
 
+#include "weapons/names.h"
 #include "widgets/settings.h"
 
 namespace boot {
@@ -13,6 +14,11 @@ void addGameSystems(hr::Engine& engine)
 hr::EngineOptions gameEngineOptions(hr::EngineOptions options)
 {
     options.gameSystems = &addGameSystems;
+    // Projectiles pass through weapons, each other, casings and coins; coins through each other
+    // and the casings.
+    using namespace layers;
+    options.layersApart = {{projectiles, weapons}, {projectiles, projectiles}, {projectiles, casings},
+                           {projectiles, coins},   {coins, coins},             {casings, coins}};
     return options;
 }
 

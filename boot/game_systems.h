@@ -1,5 +1,5 @@
-// The game's own engine systems, handed to every engine that runs the game (the executable's
-// start-up, and tests and tools that run the game's scenes).
+// The game's own engine systems and physics rules, handed to every engine that runs the game
+// (the executable's start-up, and tests and tools that run the game's scenes).
 #pragma once
 #include "platform/app/engine.h"
 
@@ -7,7 +7,7 @@ namespace boot {
 
 // Adds them after the engine's own systems.
 void addGameSystems(hr::Engine& engine);
-// Engine options that carry them.
+// Engine options that carry them, and the pairs of physics layers that never meet.
 hr::EngineOptions gameEngineOptions(hr::EngineOptions options = {});
 
 } // namespace boot

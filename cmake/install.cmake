@@ -19,8 +19,8 @@ add_custom_command(TARGET hitroom POST_BUILD
 
 # The window's icon as PNGs at the icon theme's usual sizes.
 add_executable(hitroom_icons packaging/export_icons.cpp)
-target_link_libraries(hitroom_icons PRIVATE hitroom_engine)
-target_compile_options(hitroom_icons PRIVATE -Wall -Wextra -Wpedantic)
+target_link_libraries(hitroom_icons PRIVATE hitroom_game)
+target_compile_options(hitroom_icons PRIVATE ${HITROOM_WARNINGS})
 set(icon_files)
 foreach(size ${HITROOM_ICON_SIZES})
   list(APPEND icon_files ${packaging_out}/icons/${size}x${size}/apps/hitroom.png)

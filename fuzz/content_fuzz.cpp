@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/game_types.h"
+#include "game/game_types.h"
 #include "platform/app/engine.h"
 #include "platform/app/engine_types.h"
 #include "platform/core/content.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/game_types.h"
+#include "game/game_types.h"
 #include "boot/game_systems.h"
 #include "platform/ads/ads.h"
 #include "platform/app/engine.h"

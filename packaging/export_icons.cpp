@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/graphics/image.h"
-#include "platform/graphics/gl/window.h"
+#include "assets/game_icon.h"
+#include "platform/graphics/bitmap.h"
 
 int main(int argc, char** argv)
 {
@@ -26,7 +26,7 @@ int main(int argc, char** argv)
         std::error_code ec;
         std::filesystem::create_directories(dir, ec);
         const std::string file = (dir / "hitroom.png").string();
-        if (ec || !hr::gfx::writePng(hr::gfx::makeWindowIcon(size), file)) {
+        if (ec || !hr::gfx::writePng(hr::assets::paintGameIcon(size), file)) {
             std::fprintf(stderr, "hitroom_icons: cannot write \"%s\"\n", file.c_str());
             return 1;
         }

@@ -1,5 +1,5 @@
-// The names the weapons reach their room by: the tags of the objects they look for or hit, and
-// the messages they take and send. The spelling is the content's (scenes and templates name the
+// The names the weapons reach their room by: the tags of the objects they look for or hit, the
+// physics layers they stand on, and the messages they take and send. The spelling is the content's (scenes and templates name the
 // same tags), so a misspelt name here fails to compile rather than finding nothing.
 #pragma once
 #include <string_view>
@@ -15,6 +15,16 @@ inline constexpr std::string_view atkTank = "atkTank";     // the tank while it 
 inline constexpr std::string_view tankPoint = "tankPoint"; // where the tank's shell leaves the barrel
 
 } // namespace tags
+
+// The physics layers content puts the weapons' colliders on (a collider's "layer").
+namespace layers {
+
+inline constexpr int weapons = 2;     // a dropped weapon or turret
+inline constexpr int projectiles = 3; // bullets, shells, flames
+inline constexpr int casings = 4;     // spent cases falling from the guns
+inline constexpr int coins = 5;       // the coins a hit throws
+
+} // namespace layers
 
 namespace messages {
 

@@ -2,8 +2,8 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
+#include "platform/device/screen.h"
 #include "platform/graphics/camera.h"
-#include "platform/graphics/screen.h"
 
 #include <algorithm>
 #include <cmath>

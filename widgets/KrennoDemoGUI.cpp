@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/world.h"
-#include "platform/graphics/screen.h"
+#include "platform/device/screen.h"
 
 using namespace hr;
 

@@ -2,7 +2,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/graphics/camera.h"
-#include "platform/graphics/screen.h"
+#include "platform/device/screen.h"
 
 using namespace hr;
 

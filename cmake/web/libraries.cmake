@@ -41,13 +41,23 @@ unset(P)
 # Every object is compiled with C++ exceptions (the store's transactions and the script runner
 # throw); emscripten turns them off unless told.
 add_compile_options(-fexceptions)
-# clang 14 warns on the experimental coroutine types the shim below names, and takes a
-# routine that loops until it is stopped for endless recursion.
-add_compile_options(-Wno-deprecated-experimental-coroutine -Wno-infinite-recursion)
+# clang 14 warns on the experimental coroutine types the shim below names. (Its endless-recursion
+# false alarm is turned off in our warnings' lists, after -Wall, in CMakeLists.txt.)
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432)
 
-# Headers the web's C++ library lacks (cmake/web/include), ahead of the system's own.
-include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/cmake/web/include)
+# Headers the web's C++ library lacks (cmake/web/include), ahead of the system's own. They are
+# linked into the build tree and found there, as deep as the layers' views (build/web/views/...):
+# a shallower include folder would let a relative include climb from it into the game's folders
+# (cmake/layers.cmake).
+set(HITROOM_WEB_SHIMS_DIR ${CMAKE_BINARY_DIR}/views/web_shims/include)
+file(GLOB HITROOM_WEB_SHIMS RELATIVE ${CMAKE_SOURCE_DIR}/cmake/web/include ${CMAKE_SOURCE_DIR}/cmake/web/include/*)
+file(REMOVE_RECURSE ${HITROOM_WEB_SHIMS_DIR})
+file(MAKE_DIRECTORY ${HITROOM_WEB_SHIMS_DIR})
+foreach(shim ${HITROOM_WEB_SHIMS})
+  file(CREATE_LINK ${CMAKE_SOURCE_DIR}/cmake/web/include/${shim} ${HITROOM_WEB_SHIMS_DIR}/${shim} SYMBOLIC)
+endforeach()
+include_directories(BEFORE SYSTEM ${HITROOM_WEB_SHIMS_DIR})
 
 # emcc's own scripts take acorn from Debian's node modules, whatever the caller's environment.
 set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)

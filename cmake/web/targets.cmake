@@ -8,10 +8,8 @@ set(HITROOM_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
 set(HITROOM_NODE_LINK -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=node
   "SHELL:--pre-js ${HITROOM_WEB_SOURCE}/node_pre.js")
 
-# The engine's browser side: the page's frame, visibility and messages, and the store's copy
-# to IndexedDB and lock between tabs.
-target_sources(hitroom_engine PRIVATE platform/app/web_page.cpp platform/app/web_page.h
-  platform/store/web_store.cpp platform/store/web_store.h)
+# The engine's browser side (the page's frame, visibility and messages, and the store's copy to
+# IndexedDB and lock between tabs) is in the app's and the store's layers (platform/CMakeLists.txt).
 
 # ---- the node runner: the hitroom target itself, put in runner/ with its content ----
 set_target_properties(hitroom PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/runner)
@@ -28,9 +26,9 @@ endif()
 
 # ---- the page ----
 set(site ${CMAKE_BINARY_DIR}/site)
-add_executable(hitroom_page app/main.cpp)
-target_include_directories(hitroom_page PRIVATE ${CMAKE_BINARY_DIR}/include/game)
-target_link_libraries(hitroom_page PRIVATE hitroom_game hitroom_engine)
+add_executable(hitroom_page)
+hitroom_view(hitroom_page game/main.cpp)
+target_link_libraries(hitroom_page PRIVATE hitroom_game hitroom_app)
 target_compile_options(hitroom_page PRIVATE ${HITROOM_WARNINGS})
 # The window's loop yields to the browser once a frame; only the functions on the way from
 # main to that yield are rewritten for it (the rest of the program runs as compiled).
@@ -49,7 +47,7 @@ set_target_properties(hitroom_page PROPERTIES OUTPUT_NAME hitroom RUNTIME_OUTPUT
 
 # The icons, drawn by the game's own code (the window's icon), at the sizes a home screen asks.
 add_executable(hitroom_icons packaging/export_icons.cpp)
-target_link_libraries(hitroom_icons PRIVATE hitroom_engine)
+target_link_libraries(hitroom_icons PRIVATE hitroom_game)
 target_link_options(hitroom_icons PRIVATE ${HITROOM_NODE_LINK})
 set(HITROOM_WEB_ICON_SIZES 192 512)
 set(web_icons)
@@ -72,7 +70,7 @@ add_custom_target(hitroom_site ALL DEPENDS ${site}/index.html ${site}/sw.js ${we
 
 # ---- the stress benchmark under node, beside the native one ----
 add_executable(bench_weapons bench/bench_weapons.cpp)
-target_include_directories(bench_weapons PRIVATE ${CMAKE_BINARY_DIR}/include/game ${CMAKE_BINARY_DIR}/include/bench)
+target_include_directories(bench_weapons BEFORE PRIVATE ${CMAKE_BINARY_DIR}/include/engine ${CMAKE_BINARY_DIR}/include/bench)
 target_link_libraries(bench_weapons PRIVATE hitroom_game hitroom_engine)
 target_link_options(bench_weapons PRIVATE ${HITROOM_NODE_LINK})
 
@@ -130,7 +128,7 @@ endif()
 
 # The 20-turret window benchmark as a page of its own (tools/web/browser/bench_page.js opens it).
 add_executable(bench_turrets_window bench/bench_turrets_window.cpp)
-target_include_directories(bench_turrets_window PRIVATE ${CMAKE_BINARY_DIR}/include/game ${CMAKE_BINARY_DIR}/include/bench)
+target_include_directories(bench_turrets_window BEFORE PRIVATE ${CMAKE_BINARY_DIR}/include/engine ${CMAKE_BINARY_DIR}/include/bench)
 target_link_libraries(bench_turrets_window PRIVATE hitroom_game hitroom_engine)
 target_link_options(bench_turrets_window PRIVATE -sENVIRONMENT=web -sEXIT_RUNTIME=0
   -sASYNCIFY=1 "-sASYNCIFY_ONLY=[main,hr::web::nextFrame*]"

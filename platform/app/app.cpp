@@ -11,12 +11,12 @@
 #include <unistd.h>
 
 #include "platform/ads/ads.h"
+#include "platform/app/detail/recorder.h"
+#include "platform/app/detail/window_run.h"
 #include "platform/app/engine.h"
 #include "platform/app/options.h"
-#include "platform/app/recorder.h"
 #include "platform/app/runner.h"
 #include "platform/app/script.h"
-#include "platform/app/window_run.h"
 #include "platform/audio/sound_recording.h"
 #include "platform/audio/sound_service.h"
 #include "platform/core/content.h"
@@ -25,7 +25,7 @@
 #include "platform/core/log.h"
 #include "platform/core/player_file.h"
 #include "platform/graphics/gl/window.h"
-#include "platform/graphics/image.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/store/pref_store.h"
 #include "platform/store/prefs.h"
 #include "platform/store/store_backend.h"
@@ -37,10 +37,11 @@ namespace {
 struct TempStorePath {
     std::string dir;
     std::string path;
-    TempStorePath()
+    explicit TempStorePath(const std::string& program)
     {
         const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/hitroom-XXXXXX";
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + (program.empty() ? std::string("store") : program) +
+                              "-XXXXXX";
         if (char* d = mkdtemp(pattern.data())) {
             dir = d;
             path = dir + "/progress.db";
@@ -89,28 +90,30 @@ bool readScript(const std::string& path, std::string& text, std::string& why)
 
 // What standard output and the log have written: a full disk or a closed pipe would lose every
 // answer of a script, and the run must not pass for one that gave them.
-bool outputWritten(std::ofstream& logFile, bool logged)
+bool outputWritten(std::ofstream& logFile, bool logged, const std::string& say)
 {
     const bool out = std::fflush(stdout) == 0 && !std::ferror(stdout);
     if (logged)
         logFile.flush();
     const bool log = !logged || logFile.good();
     if (!out)
-        std::fprintf(stderr, "hitroom: standard output could not be written: answers and log lines are missing\n");
+        std::fprintf(stderr, "%sstandard output could not be written: answers and log lines are missing\n", say.c_str());
     if (!log)
-        std::fprintf(stderr, "hitroom: the log could not be written to the end\n");
+        std::fprintf(stderr, "%sthe log could not be written to the end\n", say.c_str());
     return out && log;
 }
 
 } // namespace
 
-int runApp(const std::vector<std::string>& args, const GameAssets& assets,
-           const std::function<void(Engine&)>& gameSystems)
+int runApp(const std::vector<std::string>& args, const GameAssets& assets, const EngineOptions& game)
 {
+    // The program's lines on standard error begin with its name.
+    const std::string& name = assets.name;
+    const std::string say = name.empty() ? std::string() : name + ": ";
     std::string error;
     std::optional<Options> parsed = parseOptions(args, error);
     if (!parsed) {
-        std::fprintf(stderr, "hitroom: %s\n(see hitroom --help)\n", error.c_str());
+        std::fprintf(stderr, "%s%s\n(see %s --help)\n", say.c_str(), error.c_str(), name.c_str());
         return 2;
     }
     Options opt = *parsed;
@@ -133,7 +136,7 @@ int runApp(const std::vector<std::string>& args, const GameAssets& assets,
     if (!opt.script.empty()) {
         std::string text, why;
         if (!readScript(opt.script, text, why)) {
-            std::fprintf(stderr, "hitroom: cannot read the script \"%s\": %s\n", opt.script.c_str(), why.c_str());
+            std::fprintf(stderr, "%scannot read the script \"%s\": %s\n", say.c_str(), opt.script.c_str(), why.c_str());
             return 2;
         }
         ScriptError se;
@@ -157,7 +160,7 @@ int runApp(const std::vector<std::string>& args, const GameAssets& assets,
     // mistake: refused before anything could move it aside or write next to it.
     if (!opt.prefs.empty()) {
         if (const std::string why = PrefStore::refusal(opt.prefs, true); !why.empty()) {
-            std::fprintf(stderr, "hitroom: --prefs \"%s\" cannot hold saved progress: %s; the file is left as it is\n",
+            std::fprintf(stderr, "%s--prefs \"%s\" cannot hold saved progress: %s; the file is left as it is\n", say.c_str(),
                          opt.prefs.c_str(), why.c_str());
             return 2;
         }
@@ -165,14 +168,16 @@ int runApp(const std::vector<std::string>& args, const GameAssets& assets,
     // Files the run will write, checked before it starts: never through a link, never over a
     // file of another kind (a shared replay naming ~/.bashrc).
     if (!opt.record.empty()) {
-        if (const std::string why = playerFile::cannotWrite(opt.record, present::Recorder::kFile); !why.empty()) {
-            std::fprintf(stderr, "hitroom: cannot write the recording \"%s\": %s\n", opt.record.c_str(), why.c_str());
+        const std::string begins = present::Recorder::signature(name);
+        if (const std::string why = playerFile::cannotWrite(opt.record, {begins, present::Recorder::kKindName});
+            !why.empty()) {
+            std::fprintf(stderr, "%scannot write the recording \"%s\": %s\n", say.c_str(), opt.record.c_str(), why.c_str());
             return 2;
         }
     }
     if (!opt.screenshot.empty()) {
         if (const std::string why = playerFile::cannotWrite(opt.screenshot, gfx::kPngFile); !why.empty()) {
-            std::fprintf(stderr, "hitroom: cannot write the screenshot \"%s\": %s\n", opt.screenshot.c_str(), why.c_str());
+            std::fprintf(stderr, "%scannot write the screenshot \"%s\": %s\n", say.c_str(), opt.screenshot.c_str(), why.c_str());
             return 2;
         }
     }
@@ -181,15 +186,15 @@ int runApp(const std::vector<std::string>& args, const GameAssets& assets,
     if (!opt.content.empty())
         content::setRoot(opt.content);
     if (const std::string why = content::rootProblem(); !why.empty()) {
-        std::fprintf(stderr, "hitroom: %s\n", why.c_str());
+        std::fprintf(stderr, "%s%s\n", say.c_str(), why.c_str());
         return 3;
     }
 
     // A player's run with nowhere to show the window would play unseen: say so instead (before
     // the player's store is touched). A script runs anyway, offscreen where there is no display.
     if (!opt.headless && opt.script.empty() && !gfx::displayAvailable()) {
-        std::fprintf(stderr, "hitroom: there is no display to show the window on (run with --headless, or set "
-                             "SDL_VIDEODRIVER to choose a video driver)\n");
+        std::fprintf(stderr, "%sthere is no display to show the window on (run with --headless, or set "
+                             "SDL_VIDEODRIVER to choose a video driver)\n", say.c_str());
         return 4;
     }
 
@@ -197,7 +202,7 @@ int runApp(const std::vector<std::string>& args, const GameAssets& assets,
     if (!opt.log.empty()) {
         logFile.open(opt.log, std::ios::binary | std::ios::trunc);
         if (!logFile) {
-            std::fprintf(stderr, "hitroom: cannot write the log \"%s\"\n", opt.log.c_str());
+            std::fprintf(stderr, "%scannot write the log \"%s\"\n", say.c_str(), opt.log.c_str());
             return 2;
         }
         log::setSink([&logFile](log::Level level, std::string_view line) {
@@ -211,27 +216,28 @@ int runApp(const std::vector<std::string>& args, const GameAssets& assets,
     if (storePath.empty()) {
         // A script, headless or in the window, never touches the player's own progress.
         if (opt.headless || !opt.script.empty()) {
-            temp = std::make_unique<TempStorePath>();
+            temp = std::make_unique<TempStorePath>(name);
             storePath = temp->path;
         } else {
-            storePath = PrefStore::defaultPath();
+            storePath = PrefStore::defaultPath(name);
         }
     }
     const bool playersOwn = !opt.headless && opt.script.empty();
     PrefStore store;
+    store.progress = assets.progress;
     store.open(storePath);
     // Not this game's store (another program's database, or ours with tables or triggers it
     // never makes): left exactly as it is, and nothing plays on it.
     if (const std::string& why = store.refusedBecause(); !why.empty()) {
-        std::fprintf(stderr, "hitroom: %s\n",
+        std::fprintf(stderr, "%s%s\n", say.c_str(),
                      (opt.prefs.empty() ? "the saved progress " + storePath + " cannot be used: "
                                         : "--prefs \"" + opt.prefs + "\" cannot hold saved progress: ")
                          .append(why)
                          .append("; the file is left as it is")
                          .c_str());
         if (playersOwn)
-            gfx::showMessage("hitroom cannot use its saved progress",
-                             "The saved progress\n\n" + storePath + "\n\nis not hitroom's:\n" + why +
+            gfx::showMessage(name + " cannot use its saved progress",
+                             "The saved progress\n\n" + storePath + "\n\nis not " + name + "'s:\n" + why +
                                  ".\n\nIt is left as it is.");
         store.close();
         if (!opt.log.empty())
@@ -239,22 +245,21 @@ int runApp(const std::vector<std::string>& args, const GameAssets& assets,
         return 2;
     }
     if (store.inUseElsewhere()) {
-        const std::string text = "The saved progress " + storePath +
-                                 " is in use by another copy of hitroom that is running. Close that one "
-                                 "first: this one has read and changed nothing.";
-        std::fprintf(stderr, "hitroom: %s\n", text.c_str());
+        const std::string text = "The saved progress " + storePath + " is in use by another copy of " + name +
+                                 " that is running. Close that one first: this one has read and changed nothing.";
+        std::fprintf(stderr, "%s%s\n", say.c_str(), text.c_str());
         // A player who started the game from a menu sees no terminal. The box does not wrap
         // its lines, so they are short enough for a phone held upright.
 #ifdef __EMSCRIPTEN__
         // In a browser the other copy is another tab or window of this site.
         if (playersOwn)
-            gfx::showMessage("hitroom is open elsewhere",
-                             "hitroom is already open in another tab or window\nof this browser, with this saved progress.\n\n"
-                             "Close it there, then reload this page.\nThis one has read and changed nothing.");
+            gfx::showMessage(name + " is open elsewhere",
+                             name + " is already open in another tab or window\nof this browser, with this saved progress.\n\n"
+                                    "Close it there, then reload this page.\nThis one has read and changed nothing.");
 #else
         if (playersOwn)
-            gfx::showMessage("hitroom is already running",
-                             "Another copy of hitroom is running\nwith this saved progress:\n\n" + storePath +
+            gfx::showMessage(name + " is already running",
+                             "Another copy of " + name + " is running\nwith this saved progress:\n\n" + storePath +
                                  "\n\nClose that copy first.\nThis one has read and changed nothing.");
 #endif
         store.close();
@@ -272,11 +277,10 @@ int runApp(const std::vector<std::string>& args, const GameAssets& assets,
         mo.openDevice = opt.headless ? present::headlessWantsAudio() : true;
         mo.offline = !opt.audioOut.empty();
         present::SoundService sound(mo, assets.clips);
-        EngineOptions eo;
+        EngineOptions eo = game;
         eo.seed = opt.seed;
         eo.width = opt.width;
         eo.height = opt.height;
-        eo.gameSystems = gameSystems;
         Engine engine(eo);
         AdService::instance().reset();
         present::SoundRecorder* recorder = nullptr;
@@ -303,13 +307,13 @@ int runApp(const std::vector<std::string>& args, const GameAssets& assets,
             if (recorder) {
                 recorder->catchUp();
                 if (!recorder->write(opt.audioOut)) {
-                    std::fprintf(stderr, "hitroom: cannot write the sound \"%s\"\n", opt.audioOut.c_str());
+                    std::fprintf(stderr, "%scannot write the sound \"%s\"\n", say.c_str(), opt.audioOut.c_str());
                     if (code == 0)
                         code = 2;
                 }
             }
         } else {
-            code = runWindow(engine, opt, commands, assets.art);
+            code = runWindow(engine, opt, commands, assets);
         }
         engine.world().unloadScene();
     }
@@ -317,12 +321,12 @@ int runApp(const std::vector<std::string>& args, const GameAssets& assets,
     // Progress the run made that did not reach the file (the log has said why): the run must
     // not pass for one whose play was kept.
     if (store.close() > 0) {
-        std::fprintf(stderr, "hitroom: progress made in this run could not be saved in %s (the log says why)\n",
+        std::fprintf(stderr, "%sprogress made in this run could not be saved in %s (the log says why)\n", say.c_str(),
                      storePath.c_str());
         if (code == 0)
             code = 6;
     }
-    if (!outputWritten(logFile, !opt.log.empty()) && code == 0)
+    if (!outputWritten(logFile, !opt.log.empty(), say) && code == 0)
         code = 7;
     if (!opt.log.empty())
         log::setSink(nullptr);

@@ -1,12 +1,13 @@
 #include "platform/app/engine.h"
 
 #include "platform/ads/ads.h"
+#include "platform/audio/audio_source.h"
 #include "platform/audio/sound_bridge.h"
 #include "platform/audio/sound_service.h"
 #include "platform/core/content.h"
 #include "platform/core/context.h"
 #include "platform/core/random.h"
-#include "platform/graphics/screen.h"
+#include "platform/device/screen.h"
 #include "platform/input/back.h"
 #include "platform/input/input_system.h"
 #include "platform/store/prefs.h"
@@ -51,6 +52,12 @@ Engine::Engine(const EngineOptions& options)
         const AdService& ads = AdService::instance();
         return ads.fullscreenShowing() || ads.rewardedShowing() || ads.ratingShowing();
     });
+    // Sources that play on a reward hear of a rewarded ad watched to the end.
+    audio::setRewardNotice({[](const void* listener, std::function<void()> heard) {
+                                AdService::instance().addRewardedCompleted(
+                                    listener, [heard = std::move(heard)](const std::string&, const std::string&) { heard(); });
+                            },
+                            [](const void* listener) { AdService::instance().removeRewardedCompleted(listener); }});
 }
 
 Engine::~Engine()

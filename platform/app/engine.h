@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/core/context.h"
 #include "platform/core/world.h"
@@ -23,6 +25,8 @@ struct EngineOptions {
     // The game's own systems, handed over at start-up; they come after the engine's own
     // (frame_order.cpp lists both).
     std::function<void(Engine&)> gameSystems;
+    // Pairs of physics layers whose colliders never meet (the game's rules).
+    std::vector<std::pair<int, int>> layersApart;
 };
 
 class Engine {

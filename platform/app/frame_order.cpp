@@ -10,6 +10,7 @@
 #include "platform/anim/animation_system.h"
 #include "platform/app/engine.h"
 #include "platform/audio/scene_sound.h"
+#include "platform/graphics/particle_system.h"
 #include "platform/input/input_system.h"
 #include "platform/physics/physics_system.h"
 #include "platform/ui/event_system.h"
@@ -35,7 +36,7 @@ void addEngineSystems(Engine& engine, const EngineOptions& options)
     // trigger notifications; lays new scenes' bodies into the simulation when they load.
     // Pure-logic tests run without it.
     if (options.physics)
-        engine.addSystem(std::make_unique<PhysicsSystem>());
+        engine.addSystem(std::make_unique<PhysicsSystem>(options.layersApart));
     // Input phase, after the devices: pointer pressed / released / clicked events and the
     // operations bound to them. Draw phase: the retained interface's layout. Lays out a scene
     // as soon as it loads.
@@ -46,6 +47,8 @@ void addEngineSystems(Engine& engine, const EngineOptions& options)
     engine.addSystem(std::make_unique<AdDelivery>());
     // Animation phase: evaluates animators and consumes their triggers.
     engine.addSystem(std::make_unique<AnimationSystem>());
+    // Animation phase, after the animators: steps the particle systems.
+    engine.addSystem(std::make_unique<ParticleStepSystem>());
     // Once a scene has loaded: the music and ambience its settings name.
     engine.addSystem(std::make_unique<audio::SceneSound>());
     // The game's own systems, which it hands over at start-up (the stored settings applied

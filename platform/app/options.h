@@ -1,4 +1,4 @@
-// Command-line options of the hitroom executable.
+// Command-line options of the game's executable.
 #pragma once
 #include <cstdint>
 #include <optional>

@@ -9,7 +9,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
-#include "platform/graphics/screen.h"
+#include "platform/device/screen.h"
 #include "platform/store/prefs.h"
 #include "platform/ui/ui_query.h"
 

@@ -1,10 +1,11 @@
 #include "platform/audio/audio_source.h"
 
-#include "platform/ads/ads.h"
 #include "platform/audio/sound_bridge.h"
 #include "platform/core/context.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
+
+#include <utility>
 
 namespace hr {
 
@@ -41,12 +42,11 @@ void AudioSource::onAttach()
         // Delivered outside any hook: through a handle, so a source gone without being told
         // hears nothing.
         const Handle<AudioSource> self(this);
-        AdService::instance().addRewardedCompleted(this, [self](const std::string&, const std::string&) {
+        listening_ = audio::listenForReward(this, [self] {
             if (AudioSource* me = self ? self.get() : nullptr)
                 if (me->attached() && me->gameObject().activeInHierarchy())
                     me->play();
         });
-        listening_ = true;
     }
     if (playOnAwake && !clip.path.empty())
         play();
@@ -55,7 +55,7 @@ void AudioSource::onAttach()
 void AudioSource::onDetach()
 {
     if (listening_) {
-        AdService::instance().removeRewardedCompleted(this);
+        audio::stopListeningForReward(this);
         listening_ = false;
     }
     if (loop)
@@ -81,8 +81,23 @@ struct Muted {
     bool music = false;
 };
 bool& mutedFlag() { return engineState<Muted>().on; }
+RewardNotice& rewardNotice() { return engineState<RewardNotice>(); }
 bool& musicMutedFlag() { return engineState<Muted>().music; }
 } // namespace
+void setRewardNotice(RewardNotice notice) { rewardNotice() = std::move(notice); }
+bool listenForReward(const void* listener, std::function<void()> heard)
+{
+    const RewardNotice& n = rewardNotice();
+    if (!n.listen || !n.stopListening)
+        return false;
+    n.listen(listener, std::move(heard));
+    return true;
+}
+void stopListeningForReward(const void* listener)
+{
+    if (const RewardNotice& n = rewardNotice(); n.stopListening)
+        n.stopListening(listener);
+}
 bool clipExists(const std::string& path) { return soundBridge().clipExists(path); }
 void setMuted(bool m)
 {

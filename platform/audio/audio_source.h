@@ -4,6 +4,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/types.h"
 
+#include <functional>
 #include <string>
 
 namespace hr {
@@ -62,6 +63,18 @@ bool muted();
 // The player's music setting: the music bed alone, silent or heard; effects are unaffected.
 void setMusicMuted(bool muted);
 bool musicMuted();
+
+// How sources that play on a reward hear of one: whoever makes the engine hands over a notice
+// of a rewarded ad watched to the end (the app, the advertising service's). Without one, no
+// source hears of a reward.
+struct RewardNotice {
+    std::function<void(const void* listener, std::function<void()> heard)> listen;
+    std::function<void(const void* listener)> stopListening;
+};
+void setRewardNotice(RewardNotice notice);
+// True when the listener now hears of rewards (a notice was handed over).
+bool listenForReward(const void* listener, std::function<void()> heard);
+void stopListeningForReward(const void* listener);
 } // namespace audio
 
 } // namespace hr

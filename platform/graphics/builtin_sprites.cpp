@@ -1,5 +1,4 @@
-// The built-in interface sprites. White where they are meant to be tinted; the coin keeps
-// its own colours because a gold coin is always gold.
+// The built-in interface sprites, white so that a tint gives their colour.
 #include "platform/graphics/sprite_art.h"
 #include "platform/graphics/sprite_atlas.h"
 
@@ -11,18 +10,18 @@ namespace {
 
 using glm::vec2;
 
-Image roundedPanel(int size, float radius)
+Bitmap roundedPanel(int size, float radius)
 {
-    Image img(size, size);
+    Bitmap img(size, size);
     float h = size * 0.5f;
     art::fill(img, hexColor(0xffffff), [&](vec2 p) { return art::roundRect(p, {h, h}, {h - 1, h - 1}, radius); });
     return img;
 }
 
-Image button(int size, float radius)
+Bitmap button(int size, float radius)
 {
     // A lip along the bottom, a little darker, gives the button its pressable thickness.
-    Image img(size, size);
+    Bitmap img(size, size);
     float h = size * 0.5f;
     float lip = size * 0.1f;
     art::fill(img, hexColor(0xc8c8d0), [&](vec2 p) { return art::roundRect(p, {h, h}, {h - 1, h - 1}, radius); });
@@ -32,25 +31,9 @@ Image button(int size, float radius)
     return img;
 }
 
-Image coin(int size)
+Bitmap lock(int size)
 {
-    Image img(size, size);
-    vec2 c{size * 0.5f, size * 0.5f};
-    float r = size * 0.5f - 1;
-    art::fill(img, hexColor(0xe09a1c), [&](vec2 p) { return art::circle(p, c, r); });
-    art::fill(img, hexColor(0xffc93c), [&](vec2 p) { return art::circle(p, c - vec2(0, size * 0.03f), r * 0.86f); });
-    art::fill(img, hexColor(0xf2ad27), [&](vec2 p) { return art::circle(p, c, r * 0.62f); });
-    art::fill(img, hexColor(0xffdd6b), [&](vec2 p) { return art::star(p, c, r * 0.42f, r * 0.2f, 5); });
-    // A small shine in the upper left.
-    art::fill(img, hexColor(0xffffff, 0.7f), [&](vec2 p) {
-        return art::segment(p, c + vec2(-r * 0.55f, -r * 0.2f), c + vec2(-r * 0.3f, -r * 0.55f), size * 0.07f);
-    });
-    return img;
-}
-
-Image lock(int size)
-{
-    Image img(size, size);
+    Bitmap img(size, size);
     float s = static_cast<float>(size);
     vec2 c{s * 0.5f, s * 0.5f};
     Color white = hexColor(0xffffff);
@@ -69,9 +52,9 @@ Image lock(int size)
     return img;
 }
 
-Image clock(int size)
+Bitmap clock(int size)
 {
-    Image img(size, size);
+    Bitmap img(size, size);
     float s = static_cast<float>(size);
     vec2 c{s * 0.5f, s * 0.5f};
     Color white = hexColor(0xffffff);
@@ -81,33 +64,33 @@ Image clock(int size)
     return img;
 }
 
-Image disc(int size)
+Bitmap disc(int size)
 {
-    Image img(size, size);
+    Bitmap img(size, size);
     float h = size * 0.5f;
     art::fill(img, hexColor(0xffffff), [&](vec2 p) { return art::circle(p, {h, h}, h - 1); });
     return img;
 }
 
-Image ring(int size)
+Bitmap ring(int size)
 {
-    Image img(size, size);
+    Bitmap img(size, size);
     float h = size * 0.5f;
     art::fill(img, hexColor(0xffffff), [&](vec2 p) { return std::abs(art::circle(p, {h, h}, h - size * 0.08f)) - size * 0.06f; });
     return img;
 }
 
-Image starSprite(int size)
+Bitmap starSprite(int size)
 {
-    Image img(size, size);
+    Bitmap img(size, size);
     float h = size * 0.5f;
     art::fill(img, hexColor(0xffffff), [&](vec2 p) { return art::star(p, {h, h * 1.06f}, h - 1, h * 0.45f, 5); });
     return img;
 }
 
-Image shadow(int size, float radius, float softness)
+Bitmap shadow(int size, float radius, float softness)
 {
-    Image img(size, size);
+    Bitmap img(size, size);
     float h = size * 0.5f;
     art::glow(img, hexColor(0x000000, 1.0f),
               [&](vec2 p) { return art::roundRect(p, {h, h}, {h - softness, h - softness}, radius); }, softness);
@@ -116,18 +99,19 @@ Image shadow(int size, float radius, float softness)
 
 } // namespace
 
-void addBuiltinSprites(SpriteAtlas& atlas)
+void addBuiltinSprites(SpriteAtlas& atlas, const std::function<Bitmap(int size)>& advert)
 {
     atlas.add(sprites::panel, roundedPanel(96, 28), {32, 32, 32, 32});
     atlas.add(sprites::button, button(96, 28), {32, 32, 32, 32});
     atlas.add(sprites::circle, disc(128));
     atlas.add(sprites::ring, ring(128));
-    atlas.add(sprites::coin, coin(128));
+    if (advert)
+        atlas.add(sprites::advert, advert(128));
     atlas.add(sprites::lock, lock(128));
     atlas.add(sprites::clock, clock(128));
     atlas.add(sprites::star, starSprite(128));
     atlas.add(sprites::shadow, shadow(96, 28, 16), {44, 44, 44, 44});
-    atlas.add(sprites::white, Image(8, 8, {255, 255, 255, 255}));
+    atlas.add(sprites::white, Bitmap(8, 8, {255, 255, 255, 255}));
 }
 
 } // namespace hr::gfx

@@ -5,7 +5,7 @@
 
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
-#include "platform/graphics/screen.h"
+#include "platform/device/screen.h"
 
 namespace hr {
 

@@ -1,8 +1,8 @@
 // What one frame of the 3D scene is made of, as plain data: the scene graph fills it in.
 #pragma once
-#include "platform/graphics/color.h"
 #include "platform/graphics/handles.h"
 #include "platform/graphics/sprite_atlas.h"
+#include "platform/graphics/srgb.h"
 
 #include <glm/glm.hpp>
 

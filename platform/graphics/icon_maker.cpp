@@ -12,7 +12,7 @@
 
 namespace hr::present {
 
-gfx::Image IconMaker::render(const GameObject& root, const glm::mat4& rootWorld, glm::vec3 view)
+gfx::Bitmap IconMaker::render(const GameObject& root, const glm::mat4& rootWorld, glm::vec3 view)
 {
     gfx::DrawList list;
     scene_.collectTree(root, rootWorld, list);
@@ -53,7 +53,7 @@ gfx::Image IconMaker::render(const GameObject& root, const glm::mat4& rootWorld,
     light.ambient = 0.78f;
     for (gfx::DrawItem& item : list.items)
         item.castShadow = false;
-    return renderer_.renderToImage(cam, list, light, size, size);
+    return draw_(cam, list, light, size, size);
 }
 
 } // namespace hr::present

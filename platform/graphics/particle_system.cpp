@@ -8,6 +8,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
 #include "platform/core/registry.h"
+#include "platform/core/world.h"
 
 namespace hr {
 
@@ -49,6 +50,16 @@ void ParticleSystem::simulate(float dt)
         p.position += p.velocity * dt;
     }
     std::erase_if(particles_, [](const Particle& p) { return p.age >= p.life; });
+}
+
+void ParticleStepSystem::animate(double dt)
+{
+    World& w = World::current();
+    const std::vector<ParticleSystem*> systems = ComponentList<ParticleSystem>::items();
+    for (ParticleSystem* p : systems)
+        if (!p->removalPending() && p->gameObject().world() == &w && p->gameObject().activeInHierarchy() &&
+            !p->gameObject().removalPending())
+            p->simulate(float(dt));
 }
 
 } // namespace hr

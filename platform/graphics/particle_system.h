@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/component.h"
+#include "platform/core/system.h"
 #include "platform/core/types.h"
 
 namespace hr {
@@ -44,6 +45,12 @@ private:
     float emitDebt_ = 0;
     float time_ = 0;
     bool burstDone_ = false;
+};
+
+// Steps every active particle system of the world in the animation phase.
+class ParticleStepSystem : public EngineSystem {
+public:
+    void animate(double dt) override;
 };
 
 } // namespace hr

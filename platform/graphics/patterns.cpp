@@ -36,9 +36,9 @@ Color lerp(Color a, Color b, float t)
 
 } // namespace
 
-Image makeChecker(int size, int cells, Color a, Color b)
+Bitmap makeChecker(int size, int cells, Color a, Color b)
 {
-    Image img(size, size);
+    Bitmap img(size, size);
     cells = std::max(cells, 1);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
@@ -48,9 +48,9 @@ Image makeChecker(int size, int cells, Color a, Color b)
     return img;
 }
 
-Image makeWood(int size, int planks)
+Bitmap makeWood(int size, int planks)
 {
-    Image img(size, size);
+    Bitmap img(size, size);
     planks = std::max(planks, 1);
     Color light = hexColor(0xfff6ea), dark = hexColor(0xe6d2bc);
     for (int y = 0; y < size; ++y) {
@@ -71,9 +71,9 @@ Image makeWood(int size, int planks)
     return img;
 }
 
-Image makeStripes(int size, int stripes, Color a, Color b)
+Bitmap makeStripes(int size, int stripes, Color a, Color b)
 {
-    Image img(size, size);
+    Bitmap img(size, size);
     stripes = std::max(stripes, 1);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
@@ -81,9 +81,9 @@ Image makeStripes(int size, int stripes, Color a, Color b)
     return img;
 }
 
-Image makeSoftDisc(int size)
+Bitmap makeSoftDisc(int size)
 {
-    Image img(size, size);
+    Bitmap img(size, size);
     float c = (size - 1) * 0.5f;
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {

@@ -1,15 +1,15 @@
 // Textures made by code, meant to be tinted by a material's base colour: mostly light values
 // so that a tint keeps its brightness.
 #pragma once
-#include "platform/graphics/image.h"
+#include "platform/graphics/bitmap.h"
 
 namespace hr::gfx {
 
-Image makeChecker(int size, int cells, Color a = hexColor(0xffffff), Color b = hexColor(0xdcdcdc));
+Bitmap makeChecker(int size, int cells, Color a = hexColor(0xffffff), Color b = hexColor(0xdcdcdc));
 // Planks along u with soft rings and grain.
-Image makeWood(int size, int planks = 4);
-Image makeStripes(int size, int stripes, Color a = hexColor(0xffffff), Color b = hexColor(0xe0e0e0));
+Bitmap makeWood(int size, int planks = 4);
+Bitmap makeStripes(int size, int stripes, Color a = hexColor(0xffffff), Color b = hexColor(0xe0e0e0));
 // A soft round blob used by particles: white with alpha falling off to the edge.
-Image makeSoftDisc(int size);
+Bitmap makeSoftDisc(int size);
 
 } // namespace hr::gfx

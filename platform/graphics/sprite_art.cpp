@@ -43,7 +43,7 @@ float star(glm::vec2 p, glm::vec2 centre, float outer, float inner, int points)
     return inside ? -best : best;
 }
 
-void fill(Image& img, Color color, const Shape& shape)
+void fill(Bitmap& img, Color color, const Shape& shape)
 {
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x) {
@@ -53,7 +53,7 @@ void fill(Image& img, Color color, const Shape& shape)
         }
 }
 
-void glow(Image& img, Color color, const Shape& shape, float softness)
+void glow(Bitmap& img, Color color, const Shape& shape, float softness)
 {
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x) {
@@ -63,7 +63,7 @@ void glow(Image& img, Color color, const Shape& shape, float softness)
         }
 }
 
-void cut(Image& img, const Shape& shape)
+void cut(Bitmap& img, const Shape& shape)
 {
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x) {

@@ -1,7 +1,7 @@
 // Small signed-distance painting helpers for drawing sprites and icons by code.
 // Distances are in pixels, negative inside; pixel centres sit at (x + 0.5, y + 0.5), y down.
 #pragma once
-#include "platform/graphics/image.h"
+#include "platform/graphics/bitmap.h"
 
 #include <glm/glm.hpp>
 
@@ -17,10 +17,10 @@ float segment(glm::vec2 p, glm::vec2 a, glm::vec2 b, float thickness);
 float star(glm::vec2 p, glm::vec2 centre, float outer, float inner, int points);
 
 // Paints colour where the shape is, with one pixel of antialiasing at its edge.
-void fill(Image& img, Color color, const Shape& shape);
+void fill(Bitmap& img, Color color, const Shape& shape);
 // Paints colour with alpha falling off over `softness` pixels outside the shape (shadows, glows).
-void glow(Image& img, Color color, const Shape& shape, float softness);
+void glow(Bitmap& img, Color color, const Shape& shape, float softness);
 // Makes the shape transparent (holes such as a keyhole).
-void cut(Image& img, const Shape& shape);
+void cut(Bitmap& img, const Shape& shape);
 
 } // namespace hr::gfx::art

@@ -12,7 +12,7 @@ std::optional<SpriteId> SpriteAtlas::find(std::string_view name) const
     return it->second;
 }
 
-std::optional<SpriteId> SpriteAtlas::add(std::string_view name, const Image& image, Insets border)
+std::optional<SpriteId> SpriteAtlas::add(std::string_view name, const Bitmap& image, Insets border)
 {
     if (image.empty())
         return std::nullopt;
@@ -39,7 +39,7 @@ std::optional<SpriteId> SpriteAtlas::add(std::string_view name, const Image& ima
     return id;
 }
 
-void SpriteAtlas::place(Sprite& s, const Image& image)
+void SpriteAtlas::place(Sprite& s, const Bitmap& image)
 {
     // One pixel of the edge is repeated outside the sprite, so filtering never picks up a neighbour.
     const PixelRect& r = s.rect;
@@ -57,11 +57,11 @@ void SpriteAtlas::place(Sprite& s, const Image& image)
     ++version_;
 }
 
-Image spritePicture(const SpriteAtlas& atlas, SpriteId id)
+Bitmap spritePicture(const SpriteAtlas& atlas, SpriteId id)
 {
     const Sprite& s = atlas.sprite(id);
-    Image out(s.rect.w, s.rect.h);
-    const Image& from = atlas.image();
+    Bitmap out(s.rect.w, s.rect.h);
+    const Bitmap& from = atlas.image();
     for (int y = 0; y < s.rect.h; ++y)
         for (int x = 0; x < s.rect.w; ++x)
             out.at(x, y) = from.at(s.rect.x + x, s.rect.y + y);

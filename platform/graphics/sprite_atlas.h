@@ -1,7 +1,8 @@
 // Interface sprites gathered into one picture so the whole interface draws from one texture.
 // Sprites are registered by name; the renderer uploads the picture again when it changes.
 #pragma once
-#include "platform/graphics/image.h"
+#include <functional>
+#include "platform/graphics/bitmap.h"
 #include "platform/graphics/shelf_packer.h"
 
 #include <optional>
@@ -33,19 +34,19 @@ public:
 
     // Adds a sprite, or replaces the picture of one with the same name (it keeps its id while it
     // fits where it was). Nothing when the atlas is full.
-    std::optional<SpriteId> add(std::string_view name, const Image& image, Insets border = {});
+    std::optional<SpriteId> add(std::string_view name, const Bitmap& image, Insets border = {});
     std::optional<SpriteId> find(std::string_view name) const;
     const Sprite& sprite(SpriteId id) const { return sprites_[static_cast<std::size_t>(id)]; }
     std::size_t size() const { return sprites_.size(); }
 
-    const Image& image() const { return image_; }
+    const Bitmap& image() const { return image_; }
     // Bumped on every change, so an uploaded copy knows when it is stale.
     unsigned version() const { return version_; }
 
 private:
-    void place(Sprite& sprite, const Image& image);
+    void place(Sprite& sprite, const Bitmap& image);
 
-    Image image_;
+    Bitmap image_;
     ShelfPacker packer_;
     std::vector<Sprite> sprites_;
     std::unordered_map<std::string, SpriteId> byName_;
@@ -58,7 +59,7 @@ inline constexpr std::string_view panel = "panel";   // white rounded rectangle,
 inline constexpr std::string_view button = "button"; // rounded with a darker bottom lip, nine-sliced
 inline constexpr std::string_view circle = "circle";
 inline constexpr std::string_view ring = "ring";
-inline constexpr std::string_view coin = "coin";     // in its own gold colours
+inline constexpr std::string_view advert = "advert"; // the stand-in advert's picture, in its own colours
 inline constexpr std::string_view lock = "lock";
 inline constexpr std::string_view clock = "clock";
 inline constexpr std::string_view star = "star";
@@ -66,9 +67,10 @@ inline constexpr std::string_view shadow = "shadow"; // soft dark blur behind pa
 inline constexpr std::string_view white = "white";   // a plain square for flat fills
 } // namespace sprites
 
-void addBuiltinSprites(SpriteAtlas& atlas);
+// `advert` paints the picture of the stand-in advert (the game's); none: it has none.
+void addBuiltinSprites(SpriteAtlas& atlas, const std::function<Bitmap(int size)>& advert = {});
 
 // The picture of one sprite as it sits in the atlas.
-Image spritePicture(const SpriteAtlas& atlas, SpriteId id);
+Bitmap spritePicture(const SpriteAtlas& atlas, SpriteId id);
 
 } // namespace hr::gfx

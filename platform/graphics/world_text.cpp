@@ -5,15 +5,15 @@
 #include <vector>
 
 #include "platform/graphics/font.h"
-#include "platform/graphics/image.h"
+#include "platform/graphics/bitmap.h"
 
 namespace hr::gfx {
 
-Image paintCard(Font& font, const WorldText& card, int height)
+Bitmap paintCard(Font& font, const WorldText& card, int height)
 {
     const float aspect = card.size.y > 0 ? card.size.x / card.size.y : 1.0f;
     const int w = std::clamp(static_cast<int>(std::lround(height * aspect)), 8, 2048), h = std::max(8, height);
-    Image img(w, h, toRgba8(card.background));
+    Bitmap img(w, h, toRgba8(card.background));
     if (card.text.empty())
         return img;
     // As large as fits, with a margin all round.

@@ -23,9 +23,9 @@ public:
 
 namespace gfx {
 class Font;
-class Image;
+class Bitmap;
 // The card's picture: the text centred on the background, as large as fits, `height` pixels high.
-Image paintCard(Font& font, const WorldText& card, int height);
+Bitmap paintCard(Font& font, const WorldText& card, int height);
 } // namespace gfx
 
 } // namespace hr

@@ -6,7 +6,7 @@
 
 #include "platform/core/context.h"
 #include "platform/core/time.h"
-#include "platform/graphics/screen.h"
+#include "platform/device/screen.h"
 #include "platform/input/back.h"
 #include "platform/input/input_system.h"
 

@@ -1,5 +1,5 @@
 // A fast body's impact, found by the swept detection, resolved at the moment it is found.
-#include "platform/physics/world_impl.h"
+#include "platform/physics/detail/world_impl.h"
 
 namespace hr::phys {
 

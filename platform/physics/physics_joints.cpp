@@ -1,5 +1,5 @@
 // Joints between bodies: what holds a character's body parts together and stands it back up.
-#include "platform/physics/world_impl.h"
+#include "platform/physics/detail/world_impl.h"
 
 #include "platform/core/log.h"
 

@@ -1,5 +1,5 @@
 // Ray casts.
-#include "platform/physics/world_impl.h"
+#include "platform/physics/detail/world_impl.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <glm/geometric.hpp>

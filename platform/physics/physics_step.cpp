@@ -1,5 +1,5 @@
 // One step: forces in, Bullet's step, swept detection for fast bodies, then the new touching pairs.
-#include "platform/physics/world_impl.h"
+#include "platform/physics/detail/world_impl.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // Swept detection for fast bodies: a sphere moved along the step's motion, tested in closed form
 // against the boxes, spheres and capsules it passes (each grown by the sphere's radius), among what
 // the broadphase paired it with (or, when the sweep leaves its bounds, what the swept box overlaps).
-#include "platform/physics/world_impl.h"
+#include "platform/physics/detail/world_impl.h"
 
 #include <algorithm>
 #include <cmath>

@@ -27,12 +27,10 @@ bool liveAndActive(const Component& c)
     return c.attached() && !c.removalPending() && c.gameObject().activeInHierarchy() && !c.gameObject().removalPending();
 }
 
-// Game layers: projectiles do not meet weapons, each other, casings, coins and effects.
-constexpr int kWeapons = 2, kProjectiles = 3, kCasings = 4, kCoins = 5;
-
 } // namespace
 
-PhysicsSystem::PhysicsSystem() : world_(std::make_unique<phys::PhysicsWorld>())
+PhysicsSystem::PhysicsSystem(std::vector<std::pair<int, int>> layersApart)
+    : world_(std::make_unique<phys::PhysicsWorld>()), layersApart_(std::move(layersApart))
 {
     applyLayerSettings();
     setPhysicsBridge(this);
@@ -49,10 +47,9 @@ void PhysicsSystem::applyLayerSettings()
     for (int a = 0; a < phys::layerCount; ++a)
         for (int b = 0; b < phys::layerCount; ++b)
             world_->setLayersMeet(a, b, true);
-    for (int other : {kWeapons, kProjectiles, kCasings, kCoins})
-        world_->setLayersMeet(kProjectiles, other, false);
-    world_->setLayersMeet(kCoins, kCoins, false);
-    world_->setLayersMeet(kCasings, kCoins, false);
+    for (const auto& [a, b] : layersApart_)
+        if (a >= 0 && a < phys::layerCount && b >= 0 && b < phys::layerCount)
+            world_->setLayersMeet(a, b, false);
     // A scene may list further pairs that do not meet: "settings": {"layersApart": [[a, b], ...]}.
     const auto& s = content::sceneSettings();
     if (s.contains("layersApart") && s["layersApart"].is_array())

@@ -3,6 +3,7 @@
 #pragma once
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/core/system.h"
@@ -13,7 +14,9 @@ namespace hr {
 
 class PhysicsSystem : public EngineSystem, public PhysicsBridge {
 public:
-    PhysicsSystem();
+    // Pairs of layers whose colliders never meet, in every scene (the game's rules); a scene's
+    // settings may add more ("layersApart").
+    explicit PhysicsSystem(std::vector<std::pair<int, int>> layersApart = {});
     ~PhysicsSystem() override;
 
     phys::PhysicsWorld& world() { return *world_; }
@@ -116,6 +119,7 @@ private:
     void writeBack();
 
     std::unique_ptr<phys::PhysicsWorld> world_;
+    std::vector<std::pair<int, int>> layersApart_;
     std::unordered_map<const Rigidbody*, BodyEntry> bodies_;
     std::unordered_map<const Collider*, ColliderEntry> colliders_;
     std::unordered_map<const Joint*, JointEntry> joints_;

@@ -1,4 +1,4 @@
-#include "platform/physics/world_impl.h"
+#include "platform/physics/detail/world_impl.h"
 
 #include "platform/core/log.h"
 

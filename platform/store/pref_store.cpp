@@ -296,9 +296,9 @@ std::string freshAsideName(const std::string& path)
 
 PrefStore::~PrefStore() { close(); }
 
-std::string PrefStore::defaultPath()
+std::string PrefStore::defaultPath(const std::string& program)
 {
-    char* folder = SDL_GetPrefPath("hitroom", "hitroom");
+    char* folder = SDL_GetPrefPath(program.c_str(), program.c_str());
     if (!folder) {
         log::warning(std::string("no preference folder (") + SDL_GetError() +
                      "); the progress store goes in the working folder");
@@ -570,7 +570,8 @@ bool PrefStore::connect(bool opening)
             return false;
         }
         log::error("progress store " + shown_ + " is unusable (" + why + "); moved it to " +
-                   movedTo + " and started a new store: coins, purchases and choices start over" +
+                   movedTo + " and started a new store: " +
+                   (progress.empty() ? "the saved progress starts over" : progress + " start over") +
                    (movedWith.empty() ? "" : "; its log files went with it: " + movedWith));
         result = attach(why, loaded, loadedAny, created);
         if (result == Attach::damaged || result == Attach::foreign)

@@ -44,8 +44,13 @@ public:
     // inside one, the unfinished batch is dropped. Returns how many changed values were lost.
     std::size_t close();
 
-    // SDL's per-user preference folder + "progress.db".
-    static std::string defaultPath();
+    // SDL's per-user preference folder for the program of that name + "progress.db".
+    static std::string defaultPath(const std::string& program);
+
+    // What the store holds in the player's words ("coins, purchases and choices"), for the
+    // message that a damaged file was moved aside and a new store started; empty: "the saved
+    // progress".
+    std::string progress;
 
     // Why the file at path must not be opened as a store, or "" when it may be: another
     // program's SQLite database, and (strict) anything but a regular file (a device, a folder,

@@ -4,11 +4,11 @@
 #include <memory>
 
 #include "platform/core/world.h"
-#include "platform/graphics/screen.h"
+#include "platform/device/screen.h"
 #include "platform/input/input.h"
 #include "platform/input/input_system.h"
+#include "platform/ui/detail/placement.h"
 #include "platform/ui/layout.h"
-#include "platform/ui/placement.h"
 #include "platform/ui/ui.h"
 
 namespace hr::ui {

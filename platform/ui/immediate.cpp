@@ -8,7 +8,7 @@
 #include "platform/core/context.h"
 #include "platform/core/json_codecs.h"
 #include "platform/core/world.h"
-#include "platform/graphics/screen.h"
+#include "platform/device/screen.h"
 #include "platform/input/input.h"
 
 namespace hr::imgui {

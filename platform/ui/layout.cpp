@@ -1,6 +1,6 @@
 #include "platform/ui/layout.h"
 
-#include "platform/ui/placement.h"
+#include "platform/ui/detail/placement.h"
 #include "platform/ui/ui.h"
 
 namespace hr::ui {

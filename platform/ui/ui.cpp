@@ -10,8 +10,8 @@
 #include "platform/core/component_list.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/device/screen.h"
 #include "platform/graphics/camera.h"
-#include "platform/graphics/screen.h"
 
 namespace hr {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ads/ads.h"
-#include "platform/app/overlay.h"
+#include "platform/app/detail/overlay.h"
 #include "platform/store/prefs.h"
 #include "tests/support/ui_fixture.h"
 
@@ -188,7 +188,7 @@ TEST_F(PresentOverlay, CardsAreDrawnOnlyWhileUp)
 {
     gfx::SpriteAtlas atlas{512};
     gfx::addBuiltinSprites(atlas);
-    gfx::Canvas canvas(atlas, nullptr);
+    gfx::DrawList2D canvas(atlas, nullptr);
     overlay.build(canvas, 1280, 720);
     EXPECT_TRUE(canvas.vertices().empty());
     overlay.askQuit();

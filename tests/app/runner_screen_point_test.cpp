@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "boot/game_systems.h"
 #include "platform/ads/ads.h"
 #include "platform/app/engine.h"
 #include "platform/app/runner.h"
 #include "platform/app/script.h"
 #include "platform/core/content.h"
 #include "platform/core/log.h"
-#include "platform/graphics/screen.h"
+#include "platform/device/screen.h"
 #include "platform/store/prefs.h"
 
 using namespace hr;
@@ -62,7 +63,7 @@ TEST(RunnerScreenPoint, TappingWhereAnElementIsSaidToBePressesIt)
         content::clearTemplates();
         log::Capture cap;
         cap.mute();
-        EngineOptions o;
+        EngineOptions o = boot::gameEngineOptions();
         o.width = s.w;
         o.height = s.h;
         Engine engine(o);

@@ -12,12 +12,13 @@
 
 #include <unistd.h>
 
+#include "boot/game_systems.h"
 #include "platform/app/engine.h"
 #include "platform/app/script.h"
+#include "platform/device/screen.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/graphics/camera.h"
-#include "platform/graphics/image.h"
 #include "platform/graphics/mesh_renderer.h"
-#include "platform/graphics/screen.h"
 #include "platform/physics/raycast.h"
 #include "platform/store/prefs.h"
 #include "platform/ui/event_system.h"
@@ -49,7 +50,7 @@ Outcome window(const std::string& args)
 }
 
 // The mean colour of a small square around a pixel given with the origin bottom-left.
-glm::vec3 around(const gfx::Image& img, glm::vec2 p, int r = 3)
+glm::vec3 around(const gfx::Bitmap& img, glm::vec2 p, int r = 3)
 {
     glm::vec3 sum(0.0f);
     int n = 0;
@@ -95,7 +96,7 @@ TEST(PresentWindow, TheBattleIsDrawnWithFloorCharacterAndWeaponBarWhereTheyBelon
         GTEST_SKIP() << "no offscreen GL here";
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("count body = "), std::string::npos) << "the script's answers come as headless: " << r.out;
-    const gfx::Image img = gfx::readPng(shot);
+    const gfx::Bitmap img = gfx::readPng(shot);
     ASSERT_EQ(img.width(), 1280);
     ASSERT_EQ(img.height(), 720);
 
@@ -109,7 +110,7 @@ TEST(PresentWindow, TheBattleIsDrawnWithFloorCharacterAndWeaponBarWhereTheyBelon
 
     // The same battle, one second in, headless.
     Prefs::resetMemory();
-    EngineOptions eo;
+    EngineOptions eo = boot::gameEngineOptions();
     eo.width = 1280;
     eo.height = 720;
     Engine engine(eo);
@@ -182,7 +183,7 @@ TEST(PresentWindow, AScreenshotBeforeAnyFrameIsAScriptErrorAndAMissingSceneExits
 
 #include "assets/game_assets.h"
 #include "platform/ads/ads.h"
-#include "platform/app/presenter.h"
+#include "platform/app/detail/presenter.h"
 #include "platform/graphics/gl/renderer.h"
 #include "platform/graphics/gl/window.h"
 
@@ -233,10 +234,10 @@ protected:
         AdService::instance().reset();
         Prefs::resetMemory();
     }
-    gfx::Image frame()
+    gfx::Bitmap frame()
     {
         engine->frames(1);
-        gfx::Image img = renderer->readPixels();
+        gfx::Bitmap img = renderer->readPixels();
         if (const char* dir = std::getenv("HITROOM_SHOTS"))
             gfx::writePng(img, std::string(dir) + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
                                    std::to_string(shots++) + ".png");
@@ -254,7 +255,7 @@ protected:
 
 TEST_F(PresentDrawn, TheSceneThenTheCardsOverIt)
 {
-    const gfx::Image plain = frame();
+    const gfx::Bitmap plain = frame();
     EXPECT_GT(presenter->stats().drawCalls, 0);
     const glm::vec3 sky = around(plain, {20, 340}), boxSeen = around(plain, {320, 180});
     EXPECT_TRUE(looksLike(sky, {0.2f * 255, 0.6f * 255, 0.9f * 255}, 0.05f)) << "the camera's background";
@@ -264,17 +265,17 @@ TEST_F(PresentDrawn, TheSceneThenTheCardsOverIt)
     AdService::instance().setReady(true, true);
     AdService::instance().showRewarded();
     presenter->overlay().update(0);
-    const gfx::Image covered = frame();
+    const gfx::Bitmap covered = frame();
     EXPECT_LT(glm::length(around(covered, {8, 8})), glm::length(around(plain, {8, 8})) * 0.6f) << "dimmed";
     EXPECT_GT(around(covered, {320, 60}).x, 200) << "the card";
     AdService::instance().finishRewarded(false);
 
     // The quit question, and with it gone the picture is the game's again.
     presenter->overlay().askQuit();
-    const gfx::Image asking = frame();
+    const gfx::Bitmap asking = frame();
     EXPECT_GT(around(asking, {320, 200}).x, 200);
     presenter->overlay().cancelQuit();
-    const gfx::Image back = frame();
+    const gfx::Bitmap back = frame();
     EXPECT_LT(glm::distance(around(back, {8, 8}), around(plain, {8, 8})), 3.0f);
 }
 

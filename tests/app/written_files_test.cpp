@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/graphics/image.h"
+#include "platform/graphics/bitmap.h"
 #include "tests/support/game_process.h"
 #include "tests/support/small_disk.h"
 
@@ -95,7 +95,7 @@ TEST(WrittenFiles, AScriptsScreenshotNeverFollowsALinkNorReplacesAnotherKindOfFi
             GTEST_SKIP() << "no offscreen GL here";
         if (c.says.empty()) {
             EXPECT_EQ(r.code, 0);
-            const hr::gfx::Image shot = hr::gfx::readPng(file);
+            const hr::gfx::Bitmap shot = hr::gfx::readPng(file);
             EXPECT_EQ(shot.width(), 160);
             EXPECT_EQ(shot.height(), 120);
             continue;

@@ -11,7 +11,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/audio/mixer.h"
 #include "platform/audio/scene_sound.h"
-#include "platform/audio/sound_levels.h"
+#include "platform/audio/detail/sound_levels.h"
 #include "platform/audio/sound_service.h"
 #include "platform/core/content.h"
 #include "tests/support/ui_fixture.h"

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "assets/clips.h"
+#include "platform/audio/detail/sound_levels.h"
 #include "platform/audio/mixer.h"
 #include "platform/audio/sound_bridge.h"
-#include "platform/audio/sound_levels.h"
 
 using namespace hr;
 using present::Levels;

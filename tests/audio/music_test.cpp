@@ -13,7 +13,7 @@
 #include "assets/clips.h"
 #include "assets/music_score.h"
 #include "platform/audio/mixer.h"
-#include "platform/audio/sound_levels.h"
+#include "platform/audio/detail/sound_levels.h"
 
 using namespace hr;
 using namespace hr::assets::music;

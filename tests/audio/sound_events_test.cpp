@@ -16,7 +16,7 @@
 #include "platform/app/runner.h"
 #include "platform/app/script.h"
 #include "platform/audio/audio_source.h"
-#include "platform/audio/sound_levels.h"
+#include "platform/audio/detail/sound_levels.h"
 #include "platform/audio/sound_recording.h"
 #include "platform/audio/sound_service.h"
 #include "platform/core/content.h"

@@ -8,13 +8,14 @@
 #include <string>
 
 #include "battle/gameManage.h"
+#include "boot/game_systems.h"
 #include "platform/ads/ads.h"
 #include "platform/app/engine.h"
 #include "platform/core/content.h"
 #include "platform/core/world.h"
+#include "platform/device/screen.h"
 #include "platform/graphics/camera.h"
 #include "platform/graphics/mesh_renderer.h"
-#include "platform/graphics/screen.h"
 #include "platform/physics/raycast.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/store/prefs.h"
@@ -286,8 +287,7 @@ TEST_F(BattleFeedback, AnUnlockAndARewardAreCelebrated)
     EXPECT_EQ(confettiBursts(engine->world()), 0) << "the burst clears away by itself";
 
     engine.reset();
-    hr::EngineOptions o;
-    engine = std::make_unique<hr::Engine>(o);
+    engine = std::make_unique<hr::Engine>(boot::gameEngineOptions());
     ASSERT_TRUE(engine->loadScene("charSelect"));
     engine->run(0.3);
     hr::AdService& ads = hr::AdService::instance();

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/gameManage.h"
+#include "boot/game_systems.h"
 #include "platform/ads/ads.h"
 #include "platform/app/engine.h"
 #include "platform/core/content.h"
@@ -34,7 +35,7 @@ protected:
     void openBattle(int width, int height, std::uint64_t seed = 1, double settle = 0.3)
     {
         engine.reset();
-        hr::EngineOptions o;
+        hr::EngineOptions o = boot::gameEngineOptions();
         o.width = width;
         o.height = height;
         o.seed = seed;

@@ -8,7 +8,7 @@
 #include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
-#include "platform/graphics/screen.h"
+#include "platform/device/screen.h"
 #include "platform/input/input.h"
 #include "platform/input/input_system.h"
 

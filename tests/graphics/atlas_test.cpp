@@ -42,7 +42,7 @@ TEST(RenderAtlas, PackerNeverOverlapsOrLeavesThePage)
 TEST(RenderAtlas, NamesKeepTheirIdsAndPictures)
 {
     SpriteAtlas atlas(64);
-    Image red(8, 8, {255, 0, 0, 255}), blue(8, 8, {0, 0, 255, 255});
+    Bitmap red(8, 8, {255, 0, 0, 255}), blue(8, 8, {0, 0, 255, 255});
     auto a = atlas.add("a", red);
     auto b = atlas.add("b", blue);
     ASSERT_TRUE(a && b);
@@ -58,16 +58,16 @@ TEST(RenderAtlas, NamesKeepTheirIdsAndPictures)
     EXPECT_EQ(atlas.image().at(s.rect.x - 1, s.rect.y), (Rgba8{0, 0, 255, 255})) << "edge repeated outside";
     EXPECT_FLOAT_EQ(s.u0, s.rect.x / 64.0f);
 
-    EXPECT_FALSE(atlas.add("big", Image(100, 100)));
-    EXPECT_FALSE(atlas.add("empty", Image()));
+    EXPECT_FALSE(atlas.add("big", Bitmap(100, 100)));
+    EXPECT_FALSE(atlas.add("empty", Bitmap()));
 }
 
 TEST(RenderAtlas, BuiltInSpritesAreDrawn)
 {
     SpriteAtlas atlas;
     addBuiltinSprites(atlas);
-    for (auto name : {sprites::panel, sprites::button, sprites::circle, sprites::ring, sprites::coin, sprites::lock,
-                      sprites::clock, sprites::star, sprites::shadow, sprites::white}) {
+    for (auto name : {sprites::panel, sprites::button, sprites::circle, sprites::ring, sprites::lock, sprites::clock,
+                      sprites::star, sprites::shadow, sprites::white}) {
         SCOPED_TRACE(std::string(name));
         auto id = atlas.find(name);
         ASSERT_TRUE(id);
@@ -87,10 +87,6 @@ TEST(RenderAtlas, BuiltInSpritesAreDrawn)
             EXPECT_GT(clear, 0) << "a shape, not a filled square";
         }
     }
-    // The coin keeps its gold; the others are white so a tint gives their colour.
-    const PixelRect& coin = atlas.sprite(*atlas.find(sprites::coin)).rect;
-    Rgba8 middle = atlas.image().at(coin.x + coin.w / 2, coin.y + coin.h * 3 / 4);
-    EXPECT_GT(middle.r, middle.b + 80);
     const PixelRect& lock = atlas.sprite(*atlas.find(sprites::lock)).rect;
     EXPECT_LT(atlas.image().at(lock.x + lock.w / 2, lock.y + lock.h * 64 / 100).a, 40) << "the keyhole is a hole";
 }

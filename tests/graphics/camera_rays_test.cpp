@@ -8,8 +8,8 @@
 
 #include "platform/app/engine.h"
 #include "platform/core/world.h"
+#include "platform/device/screen.h"
 #include "platform/graphics/camera.h"
-#include "platform/graphics/screen.h"
 #include "platform/physics/raycast.h"
 #include "platform/physics/rigidbody.h"
 

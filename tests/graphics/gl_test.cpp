@@ -1,10 +1,10 @@
 // Renderer behaviour in a real GL context: colours come out as asked (sRGB), back faces are
 // culled, shadows fall, instancing keeps draw calls flat, a frame waits for the one before,
 // icons have clear backgrounds, and the window passes events on.
-#include "platform/graphics/gl/gl.h"
+#include "platform/graphics/gl/detail/gl.h"
+#include "platform/graphics/gl/imgui_layer.h"
 #include "platform/graphics/gl/renderer.h"
 #include "platform/graphics/gl/window.h"
-#include "platform/ui/imgui/imgui_layer.h"
 
 #include <SDL.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -45,7 +45,7 @@ protected:
             sphere = renderer->addMesh(makeSphere(0.5f, 12, 8));
         }
     }
-    static Image draw(const hr::CameraView& cam, const DrawList& list, const Light& light = {}, Color clear = hexColor(0x000000))
+    static Bitmap draw(const hr::CameraView& cam, const DrawList& list, const Light& light = {}, Color clear = hexColor(0x000000))
     {
         renderer->beginFrame(160, 120, clear);
         renderer->drawScene(cam, list, light);
@@ -69,16 +69,16 @@ TEST_F(RenderGl, ColorsComeOutAsAskedInEveryPass)
     // Unlit mid grey must read back as 128 whether the framebuffer or the shader encodes sRGB.
     DrawList list;
     list.add(plane, glm::scale(glm::mat4(1), glm::vec3(20)), hexColor(0x808080)).emissive = true;
-    Image scene = draw(topDown(), list);
+    Bitmap scene = draw(topDown(), list);
     Rgba8 p = scene.at(80, 60);
     EXPECT_NEAR(p.r, 128, 2);
     EXPECT_NEAR(p.g, 128, 2);
 
-    Image icon = renderer->renderToImage(topDown(), list, {}, 32, 32);
+    Bitmap icon = renderer->renderToImage(topDown(), list, {}, 32, 32);
     EXPECT_NEAR(icon.at(16, 16).r, 128, 2);
 
     SpriteAtlas atlas(64);
-    Canvas canvas(atlas, nullptr);
+    DrawList2D canvas(atlas, nullptr);
     canvas.roundedRect({0, 0, 160, 120}, 0, hexColor(0x808080));
     renderer->beginFrame(160, 120, hexColor(0x000000));
     renderer->drawCanvas(canvas);
@@ -112,14 +112,14 @@ TEST_F(RenderGl, ShadowsFallUnderObjects)
     hr::CameraView cam = topDown();
     auto shadowPx = glm::vec2(cam.worldToScreenPoint({0.9f + 0.5f, 0, 0}));
     auto litPx = glm::vec2(cam.worldToScreenPoint({-2.5f, 0, 0}));
-    auto at = [](const Image& img, glm::vec2 p) { return img.at(int(p.x), img.height() - 1 - int(p.y)); };
+    auto at = [](const Bitmap& img, glm::vec2 p) { return img.at(int(p.x), img.height() - 1 - int(p.y)); };
 
-    Image shadowed = draw(cam, list, light);
+    Bitmap shadowed = draw(cam, list, light);
     int dark = at(shadowed, shadowPx).g, bright = at(shadowed, litPx).g;
     EXPECT_LT(dark, bright - 40) << "the floor beside the box, away from the light, is in shadow";
 
     light.shadows = false;
-    Image flat = draw(cam, list, light);
+    Bitmap flat = draw(cam, list, light);
     EXPECT_NEAR(at(flat, shadowPx).g, at(flat, litPx).g, 3);
 }
 
@@ -169,7 +169,7 @@ TEST_F(RenderGl, ParticlesFaceTheCameraAndBlend)
     p.blend = ParticleBlend::additive;
     list.particles.push_back(p);
     hr::CameraView side = hr::CameraView::lookAt({0, 0, -6}, {0, 0, 0}, 40, {160, 120});
-    Image img = draw(side, list, {}, hexColor(0x800000));
+    Bitmap img = draw(side, list, {}, hexColor(0x800000));
     Rgba8 centre = img.at(80, 60);
     EXPECT_GT(centre.b, 150) << "added over the background";
     EXPECT_GT(centre.r, 100) << "the background still shows through";
@@ -184,7 +184,7 @@ TEST_F(RenderGl, IconsHaveClearBackgrounds)
     DrawList list;
     list.add(sphere, glm::mat4(1), hexColor(0x40c080));
     hr::CameraView cam = hr::CameraView::lookAt({0, 0, -3}, {0, 0, 0}, 40, {64, 64});
-    Image icon = renderer->renderToImage(cam, list, {}, 64, 64);
+    Bitmap icon = renderer->renderToImage(cam, list, {}, 64, 64);
     ASSERT_EQ(icon.width(), 64);
     EXPECT_EQ(icon.at(1, 1).a, 0);
     EXPECT_EQ(icon.at(32, 32).a, 255);
@@ -226,18 +226,9 @@ TEST_F(RenderGl, ImGuiDrawsThroughItsBackendsInTheWindow)
     imButton("##b", 10, 10, 60, 40); // top-left origin
     renderer->endFrame();
     ui.render();
-    Image img = renderer->readPixels(); // top row first, like the interface counts
+    Bitmap img = renderer->readPixels(); // top row first, like the interface counts
     EXPECT_GT(img.at(40, 30).b, 40) << "the button's default blue";
     EXPECT_EQ(img.at(120, 100).b, 0);
-}
-
-TEST(RenderWindowIcon, IsARoundedTileWithACoin)
-{
-    Image icon = makeWindowIcon(64);
-    EXPECT_EQ(icon.at(0, 0).a, 0) << "rounded corners";
-    Rgba8 middle = icon.at(32, 40);
-    EXPECT_GT(middle.r, middle.b + 60) << "gold in the middle";
-    EXPECT_EQ(icon.at(32, 2).a, 255);
 }
 
 TEST(RenderGles, ShadersAlsoBuildForGles3)

@@ -5,13 +5,13 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/log.h"
+#include "platform/device/screen.h"
 #include "platform/graphics/camera.h"
 #include "platform/graphics/font.h"
-#include "platform/graphics/image.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/graphics/mesh_renderer.h"
 #include "platform/graphics/particle_system.h"
 #include "platform/graphics/scene_collector.h"
-#include "platform/graphics/screen.h"
 #include "platform/graphics/world_text.h"
 #include "tests/support/ui_fixture.h"
 
@@ -350,7 +350,7 @@ TEST(CardPicture, TheTextSitsInTheMiddleAsLargeAsFitsInTheInk)
     for (const char* text : {"Hero", "Policeman", ""}) {
         SCOPED_TRACE(text);
         card.text = text;
-        const gfx::Image img = gfx::paintCard(*font, card, 100);
+        const gfx::Bitmap img = gfx::paintCard(*font, card, 100);
         ASSERT_EQ(img.width(), 250);
         ASSERT_EQ(img.height(), 100);
         int inked = 0, left = img.width(), right = 0, top = img.height(), bottom = 0;

@@ -1,5 +1,6 @@
 // The whole renderer in a real GL context (SDL's offscreen driver): the showcase room is drawn
 // and its picture checked where the floor, wall, character and interface are.
+#include "assets/game_sprites.h"
 #include "assets/showcase.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/gl/renderer.h"
@@ -35,7 +36,7 @@ int nearest(Rgba8 p, const std::vector<Color>& palette)
 }
 
 // Pixel of a screen point given with the origin bottom-left, in a picture stored top row first.
-Rgba8 pixelAt(const Image& img, glm::vec2 p)
+Rgba8 pixelAt(const Bitmap& img, glm::vec2 p)
 {
     return img.at(int(p.x), img.height() - 1 - int(p.y));
 }
@@ -53,7 +54,7 @@ TEST(RenderSmoke, ShowcaseRoomLooksAsDesigned)
     auto font = Font::load();
     ASSERT_TRUE(font);
     SpriteAtlas atlas;
-    addBuiltinSprites(atlas);
+    hr::assets::addGameSprites(atlas); // the showcase draws the game's coin
     Showcase show(*renderer, atlas);
     ASSERT_TRUE(atlas.find("icon/pistol")) << "weapon icons rendered into the atlas";
 
@@ -61,7 +62,7 @@ TEST(RenderSmoke, ShowcaseRoomLooksAsDesigned)
     ASSERT_EQ(size, glm::ivec2(1280, 720));
     DrawList list;
     show.buildScene(list, {});
-    Canvas canvas(atlas, font.get());
+    DrawList2D canvas(atlas, font.get());
     show.buildInterface(canvas, size.x, size.y);
     hr::CameraView camera = show.camera(size.x, size.y);
     renderer->beginFrame(size.x, size.y, Showcase::backgroundColor);
@@ -73,7 +74,7 @@ TEST(RenderSmoke, ShowcaseRoomLooksAsDesigned)
     ASSERT_TRUE(renderer->saveScreenshot(path));
     renderer->endFrame();
     window.swap();
-    Image saved = readPng(path);
+    Bitmap saved = readPng(path);
     ASSERT_EQ(saved.width(), 1280);
 
     std::set<std::uint32_t> colors;

@@ -6,7 +6,7 @@
 
 #include <SDL.h>
 
-#include "platform/app/recorder.h"
+#include "platform/app/detail/recorder.h"
 #include "platform/app/runner.h"
 #include "platform/app/script.h"
 #include "platform/core/json_codecs.h"
@@ -221,6 +221,7 @@ TEST(PresentRecorder, WritesTheSessionAsAScriptTheRunnerReadsBack)
 {
     std::ostringstream text;
     present::Recorder rec(text);
+    rec.program = "hitroom";
     rec.header(7, 1280, 720, "game", {{"coin", 120}, {"atkObj3", 1}, {"bad\"key", 1}});
     rec.input(raw(RawEvent::pointerDown, {300, 620}), 720);
     rec.step(0.016723456789);
@@ -321,7 +322,7 @@ TEST(PresentRecorder, ARecordedSessionReplaysHeadlessToTheSameStore)
     Prefs::resetMemory();
 }
 
-#include "platform/app/scene_guard.h"
+#include "platform/app/detail/scene_guard.h"
 
 TEST(PresentSceneGuard, BackToAScenePlayedAWhileOtherwiseTheQuitQuestion)
 {

@@ -1,7 +1,7 @@
 // The indexed pair cache drops a removed object's pairs without walking every pair, and must
 // leave the pair list exactly as Bullet's own walk would: the order of pairs decides the order
 // of contacts, and so what the simulation does next.
-#include "platform/physics/pair_cache.h"
+#include "platform/physics/detail/pair_cache.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "boot/game_systems.h"
 #include "platform/ads/ads.h"
 #include "platform/anim/animator.h"
 #include "platform/app/engine.h"
@@ -158,7 +159,7 @@ protected:
     }
 
     log::Capture log;
-    Engine engine;
+    Engine engine{boot::gameEngineOptions()};
     gameManage_charSelect* manager = nullptr;
     std::map<int, std::vector<Part>> parts;
 };

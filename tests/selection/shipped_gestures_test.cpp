@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "boot/game_systems.h"
 #include "platform/anim/animator.h"
 #include "platform/app/engine.h"
 #include "platform/core/content.h"
@@ -77,7 +78,7 @@ protected:
     }
 
     log::Capture log;
-    Engine engine;
+    Engine engine{boot::gameEngineOptions()};
 };
 
 } // namespace

@@ -93,7 +93,7 @@ TEST_F(PrefsStore, DefaultPathIsInTheUsersDataFolder)
     const char* old = std::getenv("XDG_DATA_HOME");
     const std::string saved = old ? old : "";
     ::setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
-    const std::string p = hr::PrefStore::defaultPath();
+    const std::string p = hr::PrefStore::defaultPath("hitroom");
     if (old)
         ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
     else

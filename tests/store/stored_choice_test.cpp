@@ -6,6 +6,7 @@
 #include <climits>
 #include <string>
 
+#include "boot/game_systems.h"
 #include "platform/ads/ads.h"
 #include "platform/app/engine.h"
 #include "platform/core/content.h"
@@ -59,7 +60,7 @@ TEST(StoredChoice, ARoomOrCharacterOutsideTheListsShowsEntryZeroInBothScenes)
                 Prefs::setInt(key, value);
                 log::Capture cap;
                 cap.mute();
-                Engine engine;
+                Engine engine{boot::gameEngineOptions()};
                 ASSERT_TRUE(engine.loadScene(scene));
                 engine.frames(3);
                 World& w = engine.world();

@@ -1,6 +1,6 @@
 #include "tests/support/test_types.h"
 
-#include "app/game_types.h"
+#include "game/game_types.h"
 
 void registerTestProgramTypes(hr::TypeRegistry& r)
 {

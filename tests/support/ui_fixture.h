@@ -7,7 +7,7 @@
 
 #include "platform/app/engine.h"
 #include "platform/core/world.h"
-#include "platform/graphics/screen.h"
+#include "platform/device/screen.h"
 #include "platform/input/input_system.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/ui.h"

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "boot/game_systems.h"
 #include "platform/app/engine.h"
 #include "platform/core/content.h"
 #include "platform/core/log.h"
@@ -76,7 +77,7 @@ protected:
         return instantiate(*content::requireTemplate(weapon), at, glm::quat(1, 0, 0, 0));
     }
 
-    Engine engine;
+    Engine engine{boot::gameEngineOptions()};
     CoinLedger* coins = nullptr;
 };
 

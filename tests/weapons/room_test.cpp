@@ -10,6 +10,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "battle/gameManage.h"
+#include "boot/game_systems.h"
 #include "platform/app/engine.h"
 #include "platform/core/content.h"
 #include "platform/core/log.h"
@@ -40,7 +41,7 @@ protected:
     }
     void open()
     {
-        engine = std::make_unique<Engine>();
+        engine = std::make_unique<Engine>(boot::gameEngineOptions());
         ASSERT_TRUE(engine->loadScene("game"));
         engine->run(0.5);
         manager = engine->world().findWithTag("gameManage")->get<gameManage>().get();

@@ -15,7 +15,7 @@
 #include "platform/graphics/camera.h"
 #include "platform/graphics/mesh.h"
 #include "platform/graphics/scene_collector.h"
-#include "platform/graphics/screen.h"
+#include "platform/device/screen.h"
 #include "platform/store/prefs.h"
 #include "platform/ui/immediate.h"
 #include "platform/ui/layout.h"

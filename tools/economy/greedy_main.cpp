@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/game_types.h"
+#include "game/game_types.h"
 #include "platform/app/engine_types.h"
 #include "tools/economy/greedy_player.h"
 

@@ -19,7 +19,7 @@
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/graphics/camera.h"
-#include "platform/graphics/screen.h"
+#include "platform/device/screen.h"
 #include "platform/physics/raycast.h"
 #include "platform/store/pref_store.h"
 #include "platform/store/prefs.h"
@@ -544,11 +544,10 @@ Timeline Player::run()
         StoreBackend backend(store);
         Prefs::setBackend(&backend);
         {
-            EngineOptions eo;
+            EngineOptions eo = boot::gameEngineOptions(); // the game's systems and physics rules
             eo.seed = opt_.seed;
             eo.width = opt_.width;
             eo.height = opt_.height;
-            eo.gameSystems = &boot::addGameSystems;
             gameManage::autoFCurrent = 0; // as in a fresh process
             Engine engine(eo);
             engine_ = &engine;

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "tools/soak/soak_session.h"
-#include "app/game_types.h"
+#include "game/game_types.h"
 #include "platform/app/engine_types.h"
 
 namespace {

@@ -19,8 +19,8 @@
 #include "platform/app/runner.h"
 #include "platform/app/script.h"
 #include "platform/core/log.h"
+#include "platform/device/screen.h"
 #include "platform/graphics/camera.h"
-#include "platform/graphics/screen.h"
 #include "platform/physics/raycast.h"
 #include "platform/store/pref_store.h"
 #include "platform/store/prefs.h"
@@ -803,11 +803,10 @@ Figures Session::run()
         StoreBackend backend(store);
         Prefs::setBackend(&backend);
         {
-            EngineOptions eo;
+            EngineOptions eo = boot::gameEngineOptions();
             eo.seed = opt_.seed;
             eo.width = opt_.width;
             eo.height = opt_.height;
-            eo.gameSystems = &boot::addGameSystems;
             // A session plays as a fresh process would: the class-wide auto-fire index is the
             // one piece of game state that outlives scenes.
             gameManage::autoFCurrent = 0;

@@ -1,12 +1,12 @@
 #include "platform/graphics/gl/renderer.h"
 
 #include "platform/core/log.h"
-#include "platform/graphics/gl/gl.h"
-#include "platform/graphics/gl/gl_program.h"
-#include "platform/graphics/gl/gpu_resources.h"
-#include "platform/graphics/gl/particle_pass.h"
-#include "platform/graphics/gl/scene_pass.h"
-#include "platform/graphics/gl/ui_pass.h"
+#include "platform/graphics/gl/detail/gl.h"
+#include "platform/graphics/gl/detail/gl_program.h"
+#include "platform/graphics/gl/detail/gpu_resources.h"
+#include "platform/graphics/gl/detail/particle_pass.h"
+#include "platform/graphics/gl/detail/scene_pass.h"
+#include "platform/graphics/gl/detail/ui_pass.h"
 
 #include <algorithm>
 
@@ -100,7 +100,7 @@ std::unique_ptr<Renderer> Renderer::create()
 
 MeshId Renderer::addMesh(const MeshData& mesh) { return impl_->resources.addMesh(mesh); }
 
-TextureId Renderer::addTexture(const Image& image, bool repeat, bool srgb)
+TextureId Renderer::addTexture(const Bitmap& image, bool repeat, bool srgb)
 {
     return impl_->resources.addTexture(image, repeat, srgb);
 }
@@ -128,7 +128,7 @@ void Renderer::drawScene(const CameraView& camera, const DrawList& list, const L
     impl_->setSrgbWrites(false);
 }
 
-void Renderer::drawCanvas(const Canvas& canvas)
+void Renderer::drawCanvas(const DrawList2D& canvas)
 {
     impl_->target();
     impl_->setSrgbWrites(false);
@@ -146,9 +146,9 @@ void Renderer::endFrame()
 #endif
 }
 
-Image Renderer::readPixels()
+Bitmap Renderer::readPixels()
 {
-    Image img(impl_->width, impl_->height);
+    Bitmap img(impl_->width, impl_->height);
     impl_->target();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, img.width(), img.height(), GL_RGBA, GL_UNSIGNED_BYTE, img.data());
@@ -161,7 +161,7 @@ bool Renderer::saveScreenshot(const std::string& path, std::string* why)
     return writePng(readPixels(), path, why);
 }
 
-Image Renderer::renderToImage(const CameraView& camera, const DrawList& list, const Light& light, int width, int height)
+Bitmap Renderer::renderToImage(const CameraView& camera, const DrawList& list, const Light& light, int width, int height)
 {
     width = std::max(width, 1);
     height = std::max(height, 1);
@@ -185,7 +185,7 @@ Image Renderer::renderToImage(const CameraView& camera, const DrawList& list, co
     glBindFramebuffer(GL_FRAMEBUFFER, fbo[1]);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb[2]);
 
-    Image img(width, height);
+    Bitmap img(width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo[0]);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
         impl_->scene.prepare(list, light, impl_->resources, stats_);

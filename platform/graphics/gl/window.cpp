@@ -1,7 +1,7 @@
 #include "platform/graphics/gl/window.h"
 
 #include "platform/core/log.h"
-#include "platform/graphics/gl/gl.h"
+#include "platform/graphics/gl/detail/gl.h"
 
 #include <SDL.h>
 
@@ -162,11 +162,13 @@ bool Window::create(const WindowOptions& o)
     else
         SDL_GL_SetSwapInterval(0);
 
-    Image icon = makeWindowIcon(64);
-    if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon.data(), icon.width(), icon.height(), 32,
-                                                            icon.width() * 4, SDL_PIXELFORMAT_RGBA32)) {
-        SDL_SetWindowIcon(window_, s);
-        SDL_FreeSurface(s);
+    if (!o.icon.empty()) {
+        Bitmap icon = o.icon; // SDL's surface reads through a pointer it does not own
+        if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon.data(), icon.width(), icon.height(), 32,
+                                                                icon.width() * 4, SDL_PIXELFORMAT_RGBA32)) {
+            SDL_SetWindowIcon(window_, s);
+            SDL_FreeSurface(s);
+        }
     }
     closeRequested_ = false;
     focused_ = true;

@@ -2,7 +2,7 @@
 // an sRGB framebuffer, and steps down gracefully (fewer samples, no sRGB, then GLES 3.0) when
 // the machine cannot give them. Works on SDL's offscreen driver.
 #pragma once
-#include "platform/graphics/image.h"
+#include "platform/graphics/bitmap.h"
 
 #include <glm/glm.hpp>
 
@@ -15,7 +15,8 @@ struct SDL_Window;
 namespace hr::gfx {
 
 struct WindowOptions {
-    std::string title = "hitroom";
+    std::string title;
+    Bitmap icon;                    // empty: the system's
     int width = 1280, height = 720; // screen coordinates; the drawable may have more pixels
     bool fullscreen = false;
     bool resizable = true;
@@ -77,9 +78,6 @@ private:
     bool focused_ = true;
     bool ownsVideo_ = false;
 };
-
-// The window icon, drawn by code (a gold coin on a soft blue tile).
-Image makeWindowIcon(int size = 64);
 
 // Rumbles every open game controller; true when at least one did (false with no device).
 bool vibrate(float strength = 0.6f, int milliseconds = 120);
