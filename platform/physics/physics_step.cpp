@@ -253,7 +253,7 @@ void PhysicsWorld::Impl::gatherStrikes()
 // of the step takes its share of the way, so they push as hard as in one step.
 void PhysicsWorld::Impl::advance(float h)
 {
-    constexpr float stride = 0.03f; // m a part of the step: about Bullet's contact threshold
+    constexpr float stride = 0.04f; // m a part of the step: from 2 m/s, a shoe meets the floor within 2 cm
     constexpr int mostParts = 8;
     float fastest = 0.0f;
     for (const BodyRec& b : bodies.recs) {
