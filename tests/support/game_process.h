@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -41,6 +42,67 @@ struct Launch {
     Output output = Output::Both;
 };
 
+// A child that drops to "nobody" must reach what it runs, and the checkout may sit where nobody
+// cannot (Debian's /root is mode 700). Such a child runs a link to (or a copy of) the executable
+// and a copy of its content, in a temporary folder anyone can read, and the files its sanitizer
+// options name are copied there too. The executable is linked once per test program; content and
+// option files are copied for each run, so a test that changes them between runs is seen.
+class NobodyCopies {
+public:
+    static NobodyCopies& get()
+    {
+        static NobodyCopies copies;
+        return copies;
+    }
+    std::string executable(const std::string& path)
+    {
+        for (const auto& [from, to] : executables_)
+            if (from == path)
+                return to;
+        const std::filesystem::path to = dir_.path() / ("bin" + std::to_string(executables_.size())) / "hitroom";
+        std::filesystem::create_directories(to.parent_path());
+        std::error_code ec;
+        std::filesystem::create_hard_link(path, to, ec);
+        if (ec)
+            std::filesystem::copy_file(path, to);
+        executables_.emplace_back(path, to.string());
+        return to.string();
+    }
+    // A fresh copy of a file or a folder (with what is inside).
+    std::string copy(const std::string& path)
+    {
+        const std::filesystem::path to = dir_.path() / std::to_string(next_++) / std::filesystem::path(path).filename();
+        std::filesystem::create_directories(to.parent_path());
+        std::filesystem::copy(path, to, std::filesystem::copy_options::recursive);
+        return to.string();
+    }
+    // NAME=VALUE with each suppressions=FILE of a sanitizer's options pointing at a copy.
+    std::string sanitizerOptions(const std::string& entry)
+    {
+        static const char* const names[] = {"ASAN_OPTIONS=", "LSAN_OPTIONS=", "UBSAN_OPTIONS="};
+        bool named = false;
+        for (const char* n : names)
+            named = named || entry.rfind(n, 0) == 0;
+        if (!named)
+            return entry;
+        std::string out = entry;
+        const std::string key = "suppressions=";
+        for (auto at = out.find(key); at != std::string::npos; at = out.find(key, at + 1)) {
+            const auto from = at + key.size();
+            const auto end = out.find(':', from);
+            const std::string file = out.substr(from, end == std::string::npos ? std::string::npos : end - from);
+            if (!file.empty() && std::filesystem::is_regular_file(file))
+                out.replace(from, file.size(), copy(file));
+        }
+        return out;
+    }
+
+private:
+    prefs_test::TempDir dir_;
+    std::vector<std::pair<std::string, std::string>> executables_;
+    int next_ = 0;
+};
+
 // Arguments written as one line, split at spaces (no quoting: no test passes a space inside one).
 inline std::vector<std::string> words(const std::string& line)
 {
@@ -57,9 +119,11 @@ public:
     {
         // Everything the child needs is made here: between fork and exec it may only make
         // system calls (another thread of the tests may hold the allocator's lock).
-        std::vector<std::string> argv{l.binary};
+        NobodyCopies* copies = l.asNobody ? &NobodyCopies::get() : nullptr;
+        std::vector<std::string> argv{copies ? copies->executable(l.binary) : l.binary};
         argv.insert(argv.end(), l.args.begin(), l.args.end());
-        std::vector<std::pair<std::string, std::string>> vars{{"HITROOM_CONTENT", l.content}, {"SDL_AUDIODRIVER", "dummy"}};
+        const std::string content = copies && std::filesystem::exists(l.content) ? copies->copy(l.content) : l.content;
+        std::vector<std::pair<std::string, std::string>> vars{{"HITROOM_CONTENT", content}, {"SDL_AUDIODRIVER", "dummy"}};
         vars.insert(vars.end(), l.env.begin(), l.env.end());
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
@@ -68,7 +132,7 @@ public:
             for (const auto& [k, v] : vars)
                 replaced = replaced || entry.rfind(k + "=", 0) == 0;
             if (!replaced)
-                env.push_back(entry);
+                env.push_back(copies ? copies->sanitizerOptions(entry) : entry);
         }
         for (const auto& [k, v] : vars)
             env.push_back(k + "=" + v);
