@@ -26,8 +26,9 @@ else
   tar -C "$src" --exclude=./build --exclude=./.git -cf - . | tar -C "$copy" -xf -
 fi
 
-# The symbols' package is left out: a player's machine has no use for it.
+# The symbols' package is left out (a player's machine has no use for it), and the build says
+# what it makes, not each compiler command.
 cd "$copy"
-DEB_BUILD_OPTIONS="noautodbgsym ${DEB_BUILD_OPTIONS:-}" \
+DEB_BUILD_OPTIONS="noautodbgsym terse ${DEB_BUILD_OPTIONS:-}" \
   dpkg-buildpackage -us -uc -b -j"${CMAKE_BUILD_PARALLEL_LEVEL:-auto}"
 echo "package: $(ls "$out"/hitroom_*.deb)"

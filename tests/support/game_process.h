@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -158,6 +159,9 @@ public:
         const int nowhere = l.output == Output::Both ? -1 : ::open("/dev/null", O_WRONLY | O_CLOEXEC);
         if (l.output != Output::Both && nowhere < 0)
             throw std::runtime_error("cannot open /dev/null");
+        // Said by the child when it cannot start the program (followed by errno's number), so
+        // that a failure shows why: a folder on the way that the user cannot search, say.
+        const std::string cannotStart = "test: cannot start " + argv[0] + (l.asNobody ? " as nobody" : "") + ": errno ";
         std::fflush(nullptr);
         pid_ = ::fork();
         if (pid_ < 0)
@@ -168,6 +172,14 @@ public:
             if (l.asNobody && (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0))
                 ::_exit(125);
             ::execve(cargv[0], cargv.data(), cenv.data());
+            char digits[16];
+            int n = sizeof digits, e = errno;
+            digits[--n] = '\n';
+            do
+                digits[--n] = static_cast<char>('0' + e % 10);
+            while ((e /= 10) > 0 && n > 0);
+            [[maybe_unused]] ssize_t w = ::write(1, cannotStart.data(), cannotStart.size());
+            w = ::write(1, digits + n, sizeof digits - static_cast<std::size_t>(n));
             ::_exit(126);
         }
         ::close(out[1]);
