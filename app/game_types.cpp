@@ -44,6 +44,7 @@
 #include "weapons/muzzleAim.h"
 #include "weapons/particleColorChanger.h"
 #include "weapons/soundResources.h"
+#include "widgets/BackButton.h"
 #include "widgets/BackKey.h"
 #include "widgets/BallMask.h"
 #include "widgets/Celebration.h"
@@ -56,12 +57,17 @@
 #include "widgets/GaugeFill.h"
 #include "widgets/KrennoDemoGUI.h"
 #include "widgets/LookAtCamera.h"
+#include "widgets/NameSign.h"
 #include "widgets/OwnedBadge.h"
 #include "widgets/PriceTag.h"
+#include "widgets/Puppet.h"
 #include "widgets/ResizePanel.h"
+#include "widgets/SceneLink.h"
 #include "widgets/SettingsPanel.h"
 #include "widgets/ShowBriefly.h"
+#include "widgets/StandIn.h"
 #include "widgets/TabMarker.h"
+#include "widgets/TallView.h"
 #include "widgets/Validate.h"
 
 using namespace hr;
@@ -354,6 +360,7 @@ void registerGameTypes(TypeRegistry& r)
         HR_OP(t, OnPreviousBgButtonClick);
         HR_OP(t, OnBuyBgButtonClick);
         HR_OP(t, OnSelectBackgroundButtonClick);
+        HR_OP(t, OnBackBgButtonClick);
     });
     addType<shownName>(r, "shownName", [](auto& t) {
         HR_FIELD(t, shop);
@@ -382,6 +389,7 @@ void registerGameTypes(TypeRegistry& r)
     });
 
     // ---- widgets: interface widgets shared by the screens
+    addType<BackButton>(r, "BackButton", [](auto&) {});
     addType<BackKey>(r, "BackKey", [](auto& t) {
         HR_FIELD(t, panels);
         HR_FIELD(t, onBack);
@@ -449,6 +457,10 @@ void registerGameTypes(TypeRegistry& r)
         HR_FIELD(t, anim);
     });
     addType<LookAtCamera>(r, "LookAtCamera");
+    addType<NameSign>(r, "NameSign", [](auto& t) {
+        HR_FIELD(t, preview);
+        HR_FIELD(t, card);
+    });
     addType<OwnedBadge>(r, "OwnedBadge", [](auto& t) {
         HR_FIELD(t, label);
         HR_FIELD(t, ownedText);
@@ -460,6 +472,7 @@ void registerGameTypes(TypeRegistry& r)
         HR_FIELD(t, affordable);
         HR_FIELD(t, unaffordable);
     });
+    addType<Puppet>(r, "Puppet");
     addType<ResizePanel>(r, "ResizePanel", [](auto& t) {
         HR_FIELD(t, minSize);
         HR_FIELD(t, maxSize);
@@ -470,13 +483,24 @@ void registerGameTypes(TypeRegistry& r)
     addType<SettingsPanel>(r, "SettingsPanel", [](auto& t) {
         HR_FIELD(t, soundLabel);
         HR_FIELD(t, soundCheck);
+        HR_FIELD(t, musicLabel);
+        HR_FIELD(t, musicCheck);
         HR_FIELD(t, vibrationLabel);
         HR_FIELD(t, vibrationCheck);
         HR_OP(t, ToggleSound);
+        HR_OP(t, ToggleMusic);
         HR_OP(t, ToggleVibration);
+    });
+    addType<SceneLink>(r, "SceneLink", [](auto& t) {
+        HR_FIELD(t, scene);
+        HR_OP(t, Open);
     });
     addType<ShowBriefly>(r, "ShowBriefly", [](auto& t) {
         HR_FIELD(t, showFor);
+    });
+    addType<StandIn>(r, "StandIn", [](auto& t) {
+        HR_FIELD(t, standsFor);
+        HR_FIELD(t, standIn);
     });
     addType<TabMarker>(r, "TabMarker", [](auto& t) {
         HR_FIELD(t, tabs);
@@ -485,6 +509,10 @@ void registerGameTypes(TypeRegistry& r)
         HR_FIELD(t, activeTextColor);
         HR_FIELD(t, idleColor);
         HR_FIELD(t, idleTextColor);
+    });
+    addType<TallView>(r, "TallView", [](auto& t) {
+        HR_FIELD(t, tallPitch);
+        HR_FIELD(t, tallHorizontalFov);
     });
     addType<Validate>(r, "Validate", [](auto& t) {
         HR_FIELD(t, inputFields);

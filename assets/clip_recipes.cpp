@@ -2,6 +2,8 @@
 // envelopes).
 #include "assets/clips.h"
 
+#include "assets/music_player.h"
+
 #include "platform/audio/dsp.h"
 
 #include <functional>
@@ -268,6 +270,17 @@ void addGameClips(audio::ClipBook& book)
 {
     for (const auto& [name, make] : recipes)
         book.addClip(name, make);
+    book.addStream(clips::menuMusic, [](int rate) { return makeSong(music::menuStyle(), rate); });
+    book.addStream(clips::battleMusic, [](int rate) { return makeSong(music::battleStyle(), rate); });
+    book.addStream(clips::roomAmbience, [](int rate) { return makeRoomAmbience(rate); });
+}
+
+bool streamExists(std::string_view path)
+{
+    for (std::string_view s : clips::streams)
+        if (s == path)
+            return true;
+    return false;
 }
 
 audio::ClipBook gameClips()

@@ -16,6 +16,8 @@ audio::ClipBook gameClips();
 std::optional<audio::Clip> synthesize(std::string_view path);
 // Whether a path names one of the game's clips (no synthesis needed to know).
 bool exists(std::string_view path);
+// Whether a path names one of the game's endless sounds (music, ambience).
+bool streamExists(std::string_view path);
 
 namespace clips {
 
@@ -44,6 +46,13 @@ inline constexpr std::array all = {gunShot,    shotgunShot, machineGunShot, mini
                                    knifeThrow, knifeHit,    bodyHit,        coinDing,    coinTick,    tankEngine,
                                    tankShot,   explosion,   buttonDown,     buttonUp,    buttonHover, purchase,
                                    unlock,     reward};
+
+// The endless sounds, made while they play: the music of the menus (boot, selection, the
+// animation preview) and of the battle, and the battle room's ambience.
+inline constexpr std::string_view menuMusic = "music/menu";
+inline constexpr std::string_view battleMusic = "music/battle";
+inline constexpr std::string_view roomAmbience = "ambience/room";
+inline constexpr std::array streams = {menuMusic, battleMusic, roomAmbience};
 
 } // namespace clips
 } // namespace hr::assets

@@ -169,6 +169,67 @@ Image gear()
     return img;
 }
 
+// The ball gauge (UI/ballGauge), 1.5 pixels to each of the gauge's 172 units across.
+constexpr float kBall = 1.5f;
+
+// The liquid's surface: waves of 100 units each across 272 (100 to the left of the ball and the
+// ball's 172), solid below the crest line, so sliding it sideways by a whole wave looks the
+// same and the ripple never jumps.
+Image ballWave()
+{
+    const int w = static_cast<int>(272 * kBall), h = static_cast<int>(24 * kBall);
+    Image img(w, h, {230, 230, 230, 0}); // clear pixels of the body's colour: no dark fringe when filtered
+    const float period = 100 * kBall, middle = h * 0.5f;
+    auto crest = [&](float x) {
+        const float u = glm::two_pi<float>() * x / period;
+        return middle - (3.0f * std::sin(u) + 1.0f * std::sin(2 * u + 0.8f)) * kBall;
+    };
+    // The body a shade darker than the tint, so the crest's light line can be the tint itself:
+    // tint it with the liquid's colour over 0.9, as the fill is tinted with the liquid's own.
+    art::fill(img, hexColor(0xe6e6e6), [&](vec2 p) { return crest(p.x) - p.y; });
+    art::fill(img, white, [&](vec2 p) { return std::abs(p.y - crest(p.x) - 1.6f * kBall) - 0.9f * kBall; });
+    return img;
+}
+
+// What lies around the ball where the sliding surface reaches past it: opaque everywhere but a
+// round hole the size of the ball, tinted the colour of whatever the gauge stands on. The hole
+// sits 100 units from the left and 12 from the bottom, as far as the surface ever reaches.
+Image ballMask()
+{
+    const int w = static_cast<int>(372 * kBall), h = static_cast<int>(196 * kBall);
+    Image img(w, h, {255, 255, 255, 0});
+    const vec2 centre{186 * kBall, 98 * kBall};
+    art::fill(img, white, [&](vec2 p) { return -art::circle(p, centre, 85.5f * kBall); });
+    return img;
+}
+
+// The glass over it all, in its own colours (tint it white): a shade towards the edge that
+// rounds the ball, a soft shine at the upper left and a thin rim.
+Image ballGlass()
+{
+    const int size = static_cast<int>(172 * kBall);
+    Image img(size, size, {255, 255, 255, 0});
+    const float r = size * 0.5f;
+    const vec2 c{r, r};
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const vec2 p{x + 0.5f, y + 0.5f};
+            const float d = glm::length(p - c) / r;
+            if (d >= 1)
+                continue;
+            const float edge = std::clamp((d - 0.62f) / 0.38f, 0.0f, 1.0f);
+            img.blend(x, y, hexColor(0x9a4a5c), 0.2f * edge * edge);
+        }
+    art::fill(img, hexColor(0xffffff, 0.55f), [&](vec2 p) {
+        // A crescent along the upper left: inside one disc, outside another a little lower right.
+        const float crescent = std::max(art::circle(p, c, r * 0.84f), -art::circle(p, c + vec2(0.09f, 0.11f) * r, r * 0.84f));
+        return std::max(crescent, p.y - c.y * 0.85f);
+    });
+    art::fill(img, hexColor(0xffffff, 0.7f), [&](vec2 p) { return art::circle(p, c + vec2(-0.42f, -0.5f) * r, r * 0.07f); });
+    art::fill(img, hexColor(0xdf9a93), [&](vec2 p) { return std::abs(art::circle(p, c, r - 2.5f)) - 1.6f; });
+    return img;
+}
+
 } // namespace
 
 void addGameSprites(gfx::SpriteAtlas& atlas)
@@ -195,6 +256,9 @@ void addGameSprites(gfx::SpriteAtlas& atlas)
     atlas.add("icons/arrowLeft", chevron(false));
     atlas.add("icons/arrowRight", chevron(true));
     atlas.add("icons/check", check());
+    atlas.add("ui/ballWave", ballWave());
+    atlas.add("ui/ballMask", ballMask());
+    atlas.add("ui/ballGlass", ballGlass());
 }
 
 } // namespace hr::assets

@@ -1,5 +1,6 @@
 #include "battle/gameManage.h"
 
+#include <algorithm>
 #include <string>
 
 #include "assets/progress_keys.h"
@@ -46,7 +47,7 @@ void gameManage::onStart()
     charObj[shown]->setActive(true);
     aniHead = charObj[shown]->get<Player>()->headAnimatorRef;
 
-    coinCount = hr::Prefs::getInt(progress::coin);
+    coinCount = hr::Prefs::getCount(progress::coin);
     coinsRead_ = true;
     coinText->setText(std::to_string(coinCount));
 
@@ -114,11 +115,15 @@ void gameManage::onApplicationQuit() { saveCoins(); }
 void gameManage::coinAdd(int coinCountAdd)
 {
     aniHead->setTrigger(triggers::hit);
-    // Held at the store's largest value instead of wrapping round to a negative total.
-    coinCount = hr::saturatingAdd(coinCount, coinCountAdd);
+    // Held at the store's largest value instead of wrapping round, and never below nothing (a
+    // mod's weapon may take coins away).
+    coinCount = std::max(0, hr::saturatingAdd(coinCount, coinCountAdd));
     coinText->setText(std::to_string(coinCount));
     coinAni->setTrigger(triggers::play);
-    const int pieces = coinCountAdd / 5 + 1;
+    // One piece for every 5 coins and one more, up to kMostCoinPieces: the strongest weapon
+    // pays 150 (31 pieces), and past a few dozen more pieces show nothing more while each one is
+    // an object to move (a payment of 2^31 coins made 429 million of them).
+    const int pieces = std::min(coinCountAdd / 5 + 1, kMostCoinPieces);
     for (int n = 0; n < pieces; ++n) {
         // Looked up again for every piece; a missing template is a contained fault.
         hr::GameObject* coin = hr::content::requireTemplate("FX/coin");

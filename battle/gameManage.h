@@ -31,6 +31,9 @@ public:
     bool openDO = false;                                // during btnAutoFire: some point still free
     bool once = false;                                  // during btnAutoFire: a weapon was placed
 
+    // The most coin pieces one payment makes, however large it is.
+    static constexpr int kMostCoinPieces = 40;
+
     // Weapon index of the latest auto-fire weapon; 0 when none runs. Outlives the scene.
     static int autoFCurrent;
 

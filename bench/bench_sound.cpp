@@ -158,5 +158,21 @@ int main(int argc, char** argv)
 
     std::printf("\nmixing %d voices: %.1f ms per second of sound (%.0fx real time)\n", mixer.channels(),
                 spent * 100.0, 10.0 / spent);
+
+    // The endless sounds, each alone: what the device's thread spends making them, and their
+    // level over a minute.
+    std::printf("\n%-16s %13s %9s %9s\n", "endless sound", "ms per second", "peak dB", "RMS dB");
+    for (std::string_view path : assets::clips::streams) {
+        const std::uint64_t owner = mixer.newOwner();
+        const int voice = mixer.playEndless(path, audio::Bus::music, 1.0f, owner, 0);
+        std::vector<float> minute(static_cast<std::size_t>(60 * mixer.rate()));
+        const auto s0 = std::chrono::steady_clock::now();
+        for (std::size_t at = 0; at < minute.size(); at += 1024)
+            mixer.render(minute.data() + at, static_cast<int>(std::min<std::size_t>(1024, minute.size() - at)));
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - s0).count();
+        mixer.stop(voice, owner);
+        const present::Levels m = present::levels(minute, mixer.rate());
+        std::printf("%-16s %13.1f %9.2f %9.2f\n", std::string(path).c_str(), took * 1000 / 60, m.peakDb, m.rmsDb);
+    }
     return 0;
 }

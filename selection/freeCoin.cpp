@@ -8,6 +8,7 @@
 #include "platform/core/numbers.h"
 #include "platform/core/world.h"
 #include "platform/store/prefs.h"
+#include "platform/store/stored_index.h"
 #include "selection/gameManage_charSelect.h"
 #include "selection/names.h"
 
@@ -81,7 +82,7 @@ void freeCoin::RewardedAdCompletedHandler(const std::string&, const std::string&
     if (battle)
         battle->saveCoins();
 
-    const int total = hr::saturatingAdd(hr::Prefs::getInt(coinName), freeCoinCount);
+    const int total = hr::saturatingAdd(hr::Prefs::getCount(coinName), freeCoinCount);
     hr::Prefs::setInt(coinName, total);
     for (auto& label : coinText)
         if (label)

@@ -28,10 +28,10 @@ void gameManage_charSelect::onStart()
     playerSelectionPanelRef->setActive(true);
     backgroundSelectionPanelRef->setActive(false);
     // A player who arrives with nothing gets a fresh start, every time.
-    if (hr::Prefs::getInt(progress::coin) == 0)
+    if (hr::Prefs::getCount(progress::coin) == 0)
         hr::Prefs::setInt(progress::coin, 500);
     freeCoinScript = hr::findWithTag(tags::gameManage)->get<freeCoin>();
-    coinCount = hr::Prefs::getInt(progress::coin);
+    coinCount = hr::Prefs::getCount(progress::coin);
     coinText->setText(str(coinCount));
     // A stored room or character outside the lists is shown as entry 0 and stays stored until
     // the player selects a room or starts a battle.
@@ -231,6 +231,14 @@ void gameManage_charSelect::OnSelectBackgroundButtonClick()
     playerSelectionPanelRef->setActive(true);
     backgroundSelectionPanelRef->setActive(false);
     hr::Prefs::setInt(progress::currentBg, currentBg);
+}
+
+void gameManage_charSelect::OnBackBgButtonClick()
+{
+    playerSelectionPanelRef->setActive(true);
+    backgroundSelectionPanelRef->setActive(false);
+    currentBg = hr::Prefs::getIndex(progress::currentBg, allBgRef.count(), "rooms");
+    ActivateCurrentBg();
 }
 
 void gameManage_charSelect::ActivateCurrentBg()

@@ -51,6 +51,8 @@ public:
     void OnPreviousBgButtonClick();
     void OnBuyBgButtonClick();
     void OnSelectBackgroundButtonClick();
+    // Leaves the room panel without choosing: the characters again, in the saved room.
+    void OnBackBgButtonClick();
 
 private:
     void check();

@@ -2,6 +2,7 @@
 
 #include "platform/core/world.h"
 #include "platform/input/back.h"
+#include "widgets/BackButton.h"
 
 using namespace hr;
 
@@ -21,11 +22,28 @@ void BackKey::onEnabled()
 void BackKey::onDisabled() { input::removeBackHandler(this); }
 void BackKey::onRemoved() { input::removeBackHandler(this); }
 
+namespace {
+// The panel's own way out: the first shown button under it marked as its back button.
+Button* backButtonOf(GameObject& panel)
+{
+    if (panel.getPtr<BackButton>() && panel.getPtr<Button>())
+        return panel.getPtr<Button>();
+    for (GameObject* c : panel.children())
+        if (c->activeSelf())
+            if (Button* b = backButtonOf(*c))
+                return b;
+    return nullptr;
+}
+} // namespace
+
 bool BackKey::back()
 {
     for (auto& panel : panels)
         if (panel && panel->activeInHierarchy()) {
-            panel->setActive(false);
+            if (Button* b = backButtonOf(*panel); b && b->interactable)
+                b->click();
+            else
+                panel->setActive(false);
             return true;
         }
     if (onBack.empty())

@@ -1,7 +1,7 @@
 // What the back key does in a scene: it closes the open panel first (the first open one of
-// `panels`, which the scene lists topmost first), and only then runs `onBack` (leave the
-// battle, ask whether to quit). Without `onBack` bindings the engine's own answer follows
-// (asking whether to quit).
+// `panels`, which the scene lists topmost first) by pressing its back button (see BackButton)
+// or else by hiding it, and only then runs `onBack` (leave the battle, ask whether to quit).
+// Without `onBack` bindings the engine's own answer follows (asking whether to quit).
 #pragma once
 #include "platform/core/behaviour.h"
 #include "platform/core/errors.h"

@@ -15,6 +15,12 @@ void SettingsPanel::ToggleSound()
     refresh();
 }
 
+void SettingsPanel::ToggleMusic()
+{
+    settings::setMusicOn(!settings::musicOn());
+    refresh();
+}
+
 void SettingsPanel::ToggleVibration()
 {
     settings::setVibrationOn(!settings::vibrationOn());
@@ -26,12 +32,17 @@ void SettingsPanel::ToggleVibration()
 void SettingsPanel::refresh()
 {
     const bool sound = settings::soundOn();
+    const bool music = settings::musicOn();
     const bool vibration = settings::vibrationOn();
     // Optional pieces: a panel may show only labels or only check marks.
     if (soundLabel)
         soundLabel->setText(sound ? "Sound on" : "Sound off");
     if (soundCheck)
         soundCheck->setActive(sound);
+    if (musicLabel)
+        musicLabel->setText(music ? "Music on" : "Music off");
+    if (musicCheck)
+        musicCheck->setActive(music);
     if (vibrationLabel)
         vibrationLabel->setText(vibration ? "Vibration on" : "Vibration off");
     if (vibrationCheck)

@@ -23,12 +23,19 @@ public:
 std::unique_ptr<hr::EngineSystem> makeApplier() { return std::make_unique<Applier>(); }
 
 bool soundOn() { return read(kSoundKey); }
+bool musicOn() { return read(kMusicKey); }
 bool vibrationOn() { return read(kVibrationKey); }
 
 void setSoundOn(bool on)
 {
     hr::Prefs::setInt(kSoundKey, on ? 1 : 0);
     hr::audio::setMuted(!on);
+}
+
+void setMusicOn(bool on)
+{
+    hr::Prefs::setInt(kMusicKey, on ? 1 : 0);
+    hr::audio::setMusicMuted(!on);
 }
 
 void setVibrationOn(bool on)
@@ -40,6 +47,7 @@ void setVibrationOn(bool on)
 void apply()
 {
     hr::audio::setMuted(!soundOn());
+    hr::audio::setMusicMuted(!musicOn());
     hr::device::setVibrationEnabled(vibrationOn());
 }
 

@@ -1,6 +1,9 @@
 #include "platform/app/app.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -10,6 +13,7 @@
 #include "platform/ads/ads.h"
 #include "platform/app/engine.h"
 #include "platform/app/options.h"
+#include "platform/app/recorder.h"
 #include "platform/app/runner.h"
 #include "platform/app/script.h"
 #include "platform/app/window_run.h"
@@ -19,7 +23,9 @@
 #include "platform/core/content_root.h"
 #include "platform/core/context.h"
 #include "platform/core/log.h"
+#include "platform/core/player_file.h"
 #include "platform/graphics/gl/window.h"
+#include "platform/graphics/image.h"
 #include "platform/store/pref_store.h"
 #include "platform/store/prefs.h"
 #include "platform/store/store_backend.h"
@@ -27,14 +33,15 @@
 namespace hr {
 namespace {
 
-// A fresh store in a temporary file, removed when the run ends.
+// A fresh store in a temporary file ($TMPDIR, else /tmp), removed when the run ends.
 struct TempStorePath {
     std::string dir;
     std::string path;
     TempStorePath()
     {
-        char tmpl[] = "/tmp/hitroom-XXXXXX";
-        if (char* d = mkdtemp(tmpl)) {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/hitroom-XXXXXX";
+        if (char* d = mkdtemp(pattern.data())) {
             dir = d;
             path = dir + "/progress.db";
         }
@@ -45,37 +52,54 @@ struct TempStorePath {
             return;
         for (const char* suffix : {"", "-wal", "-shm", "-journal"})
             std::remove((path + suffix).c_str());
+        std::remove(PrefStore::lockPath(path).c_str());
         rmdir(dir.c_str());
     }
 };
 
-// The whole script, or false when it cannot be read to the end (opening a folder succeeds;
-// reading it does not).
-bool readScript(const std::string& path, std::string& text)
+// Longer than any recording of hours of play; a script named by mistake (a device, a huge
+// file) is not read without end.
+constexpr std::size_t kLongestScript = 64 * 1024 * 1024;
+
+// The whole script, or false with why when it cannot be read to the end (opening a folder
+// succeeds; reading it does not).
+bool readScript(const std::string& path, std::string& text, std::string& why)
 {
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
+    if (!f) {
+        why = std::strerror(errno);
         return false;
+    }
     char chunk[65536];
     std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
         text.append(chunk, n);
+        if (text.size() > kLongestScript) {
+            std::fclose(f);
+            why = "it is longer than a script may be (" + std::to_string(kLongestScript) + " bytes)";
+            return false;
+        }
+    }
     const bool ok = !std::ferror(f);
+    if (!ok)
+        why = std::strerror(errno);
     std::fclose(f);
     return ok;
 }
 
-// Whether a file can be written at path, leaving nothing behind that was not there.
-bool canWrite(const std::string& path)
+// What standard output and the log have written: a full disk or a closed pipe would lose every
+// answer of a script, and the run must not pass for one that gave them.
+bool outputWritten(std::ofstream& logFile, bool logged)
 {
-    const bool there = ::access(path.c_str(), F_OK) == 0;
-    std::FILE* f = std::fopen(path.c_str(), "ab");
-    if (!f)
-        return false;
-    std::fclose(f);
-    if (!there)
-        std::remove(path.c_str());
-    return true;
+    const bool out = std::fflush(stdout) == 0 && !std::ferror(stdout);
+    if (logged)
+        logFile.flush();
+    const bool log = !logged || logFile.good();
+    if (!out)
+        std::fprintf(stderr, "hitroom: standard output could not be written: answers and log lines are missing\n");
+    if (!log)
+        std::fprintf(stderr, "hitroom: the log could not be written to the end\n");
+    return out && log;
 }
 
 } // namespace
@@ -107,9 +131,9 @@ int runApp(const std::vector<std::string>& args, const GameAssets& assets,
     // on a usage or script error).
     std::vector<ScriptCommand> commands;
     if (!opt.script.empty()) {
-        std::string text;
-        if (!readScript(opt.script, text)) {
-            std::fprintf(stderr, "hitroom: cannot read the script \"%s\"\n", opt.script.c_str());
+        std::string text, why;
+        if (!readScript(opt.script, text, why)) {
+            std::fprintf(stderr, "hitroom: cannot read the script \"%s\": %s\n", opt.script.c_str(), why.c_str());
             return 2;
         }
         ScriptError se;
@@ -117,6 +141,16 @@ int runApp(const std::vector<std::string>& args, const GameAssets& assets,
             std::printf("%s\n", se.message().c_str());
             return 2;
         }
+        // Found before anything runs, not half way through the script.
+        for (const ScriptCommand& c : commands)
+            if (opt.headless && c.info().needsWindow) {
+                std::printf("%s\n", ScriptError{c.line, c.name + " needs a window: a headless run draws no frame (run "
+                                                                   "without --headless; SDL_VIDEODRIVER=offscreen draws "
+                                                                   "with no display)"}
+                                         .message()
+                                         .c_str());
+                return 2;
+            }
     }
 
     // A file named as the store that is not one (a text file, a device) is the player's
@@ -128,9 +162,19 @@ int runApp(const std::vector<std::string>& args, const GameAssets& assets,
             return 2;
         }
     }
-    if (!opt.record.empty() && !canWrite(opt.record)) {
-        std::fprintf(stderr, "hitroom: cannot write the recording \"%s\"\n", opt.record.c_str());
-        return 2;
+    // Files the run will write, checked before it starts: never through a link, never over a
+    // file of another kind (a shared replay naming ~/.bashrc).
+    if (!opt.record.empty()) {
+        if (const std::string why = playerFile::cannotWrite(opt.record, present::Recorder::kFile); !why.empty()) {
+            std::fprintf(stderr, "hitroom: cannot write the recording \"%s\": %s\n", opt.record.c_str(), why.c_str());
+            return 2;
+        }
+    }
+    if (!opt.screenshot.empty()) {
+        if (const std::string why = playerFile::cannotWrite(opt.screenshot, gfx::kPngFile); !why.empty()) {
+            std::fprintf(stderr, "hitroom: cannot write the screenshot \"%s\": %s\n", opt.screenshot.c_str(), why.c_str());
+            return 2;
+        }
     }
 
     // Without its content the game can show nothing: one line naming where it looked.
@@ -173,8 +217,27 @@ int runApp(const std::vector<std::string>& args, const GameAssets& assets,
             storePath = PrefStore::defaultPath();
         }
     }
+    const bool playersOwn = !opt.headless && opt.script.empty();
     PrefStore store;
     store.open(storePath);
+    // Not this game's store (another program's database, or ours with tables or triggers it
+    // never makes): left exactly as it is, and nothing plays on it.
+    if (const std::string& why = store.refusedBecause(); !why.empty()) {
+        std::fprintf(stderr, "hitroom: %s\n",
+                     (opt.prefs.empty() ? "the saved progress " + storePath + " cannot be used: "
+                                        : "--prefs \"" + opt.prefs + "\" cannot hold saved progress: ")
+                         .append(why)
+                         .append("; the file is left as it is")
+                         .c_str());
+        if (playersOwn)
+            gfx::showMessage("hitroom cannot use its saved progress",
+                             "The saved progress\n\n" + storePath + "\n\nis not hitroom's:\n" + why +
+                                 ".\n\nIt is left as it is.");
+        store.close();
+        if (!opt.log.empty())
+            log::setSink(nullptr);
+        return 2;
+    }
     if (store.inUseElsewhere()) {
         const std::string text = "The saved progress " + storePath +
                                  " is in use by another copy of hitroom that is running. Close that one "
@@ -182,7 +245,7 @@ int runApp(const std::vector<std::string>& args, const GameAssets& assets,
         std::fprintf(stderr, "hitroom: %s\n", text.c_str());
         // A player who started the game from a menu sees no terminal. The box does not wrap
         // its lines, so they are short enough for a phone held upright.
-        if (!opt.headless && opt.script.empty())
+        if (playersOwn)
             gfx::showMessage("hitroom is already running",
                              "Another copy of hitroom is running\nwith this saved progress:\n\n" + storePath +
                                  "\n\nClose that copy first.\nThis one has read and changed nothing.");
@@ -243,7 +306,16 @@ int runApp(const std::vector<std::string>& args, const GameAssets& assets,
         engine.world().unloadScene();
     }
     Prefs::setBackend(nullptr);
-    store.close();
+    // Progress the run made that did not reach the file (the log has said why): the run must
+    // not pass for one whose play was kept.
+    if (store.close() > 0) {
+        std::fprintf(stderr, "hitroom: progress made in this run could not be saved in %s (the log says why)\n",
+                     storePath.c_str());
+        if (code == 0)
+            code = 6;
+    }
+    if (!outputWritten(logFile, !opt.log.empty()) && code == 0)
+        code = 7;
     if (!opt.log.empty())
         log::setSink(nullptr);
     return code;

@@ -9,6 +9,7 @@
 #include "platform/ads/ads.h"
 #include "platform/anim/animation_system.h"
 #include "platform/app/engine.h"
+#include "platform/audio/scene_sound.h"
 #include "platform/input/input_system.h"
 #include "platform/physics/physics_system.h"
 #include "platform/ui/event_system.h"
@@ -45,6 +46,8 @@ void addEngineSystems(Engine& engine, const EngineOptions& options)
     engine.addSystem(std::make_unique<AdDelivery>());
     // Animation phase: evaluates animators and consumes their triggers.
     engine.addSystem(std::make_unique<AnimationSystem>());
+    // Once a scene has loaded: the music and ambience its settings name.
+    engine.addSystem(std::make_unique<audio::SceneSound>());
     // The game's own systems, which it hands over at start-up (the stored settings applied
     // once a scene has loaded).
     if (options.gameSystems)

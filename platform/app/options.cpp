@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/app/script.h"
 #include "platform/core/numbers.h"
 
 namespace hr {
@@ -35,7 +36,7 @@ bool parseSize(const std::string& s, int& w, int& h)
 bool parseSeconds(const std::string& s, double& out)
 {
     double v = 0;
-    if (!readNumber(s, v) || v <= 0 || v > 1)
+    if (!readNumber(s, v) || v < kShortestFrame || v > 1)
         return false;
     out = v;
     return true;
@@ -62,10 +63,11 @@ options:
   --script FILE         run a script of timed inputs and queries (commands below)
   --seed N              seed of the game's random numbers (default 1)
   --prefs PATH          the saved-progress store to use; without it a headless run and a
-                        window run with --script use a fresh temporary one, and a window run
-                        without --script (played by hand, recorded or not) the player's own
+                        window run with --script use a fresh temporary one (in $TMPDIR, else
+                        /tmp), and a window run without --script (played by hand, recorded
+                        or not) the player's own
   --size WxH            window or screen size in pixels (default 1280x720)
-  --frame-step SECONDS  length of a headless frame (default 1/60)
+  --frame-step SECONDS  length of a scripted frame, 0.0001 to 1 (default 1/60)
   --log FILE            debug-log lines go to FILE instead of standard output
   --audio-out FILE      headless: mix the run's sound, at its frame pace, into a WAV file
   --fullscreen          full screen window
@@ -78,26 +80,25 @@ options:
   --help                this text
   --version             the version
 
-script commands (one a line, # comments, times in seconds of game time):
-  wait S | frames N | step DT
-  down X Y | move X Y | up X Y | tap X Y | tap-at PATH      (window pixels, origin top-left)
-  key down NAME | key up NAME | pad down a | pad up a | stick X Y
-  click PATH | call PATH OPERATION [ARG]
-  focus lost | focus gained | timescale X
-  ad ready rewarded on|off | ad ready fullscreen on|off | ad finish completed|skipped | ad close
-  set pref KEY VALUE
-  print pref KEY | print label PATH | print active PATH | print position PATH | print local PATH
-  print screen PATH | print field PATH TYPE FIELD | print count TAG | print tree | print ads
-  expect pref KEY VALUE | expect label PATH TEXT | expect active PATH true|false | expect count TAG N
-  screenshot FILE | quit
-
+script commands (one a line, # comments, times in seconds of game time; [window] needs a window):
+)" + scriptCommandsHelp() +
+           R"(
 files:
   progress.db           the saved progress of a player's window run, in SDL's per-user
                         preference folder ($XDG_DATA_HOME/hitroom/hitroom/, by default
-                        ~/.local/share/hitroom/hitroom/)
+                        ~/.local/share/hitroom/hitroom/); .progress.db.lock beside it is held
+                        while a copy of the game uses it
 
-exit codes: 0 script ended, 1 expect failed, 2 usage or script error, 3 content cannot be loaded,
-            4 no window can be opened, 5 the saved progress is in use by another running copy
+exit codes:
+  0  the script ended (or the player quit)
+  1  expect failed
+  2  usage or script error; a screenshot or recording that cannot be written; a saved-progress
+     store that is not this game's (left as it is)
+  3  content cannot be loaded (at the start or during the run)
+  4  no window can be opened
+  5  the saved progress is in use by another running copy
+  6  progress made in this run could not be saved (said in the log)
+  7  standard output or the log could not be written
 )";
 }
 
@@ -155,7 +156,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 }
             } else if (a == "--frame-step") {
                 if (!parseSeconds(*v, o.frameStep)) {
-                    error = "--frame-step needs seconds above 0 and at most 1, not \"" + *v + "\"";
+                    error = "--frame-step needs seconds from 0.0001 to 1 (a shorter frame advances game time too little for a wait "
+                            "to end), not \"" + *v + "\"";
                     return std::nullopt;
                 }
             } else if (a == "--ads") {

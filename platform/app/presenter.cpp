@@ -9,6 +9,7 @@
 #include "platform/graphics/camera.h"
 #include "platform/graphics/patterns.h"
 #include "platform/graphics/screen.h"
+#include "platform/graphics/world_text.h"
 #include "platform/input/input.h"
 
 namespace hr::present {
@@ -45,6 +46,22 @@ Presenter::Presenter(World& world, gfx::Renderer& renderer, gfx::ImGuiLayer* img
     icons_.rule = art.icons;
     overlay_.pressSound = art.pressSound;
     renderer_.setSpriteAtlas(&atlas_);
+    // Cards of words in the room, painted once for each text and look.
+    scene_.setCardPainter([this](const WorldText& card) {
+        if (!font_)
+            return gfx::noTexture;
+        std::string key = card.text + '\n' + std::to_string(card.size.x / card.size.y) + (card.bold ? " bold" : "");
+        for (const Color& c : {card.color, card.background})
+            for (float v : {c.r, c.g, c.b, c.a})
+                key += ' ' + std::to_string(v);
+        auto it = paintedCards_.find(key);
+        if (it == paintedCards_.end()) {
+            gfx::Image img = gfx::paintCard(*font_, card, 128);
+            img.flipVertically(); // the plane's texture runs from its bottom edge up
+            it = paintedCards_.emplace(key, renderer_.addTexture(img, false)).first;
+        }
+        return it->second;
+    });
     interface_.setSpriteMaker([this](const std::string& path) { return icons_.make(path); });
 }
 

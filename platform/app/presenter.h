@@ -3,7 +3,9 @@
 // the immediate-mode interface on top. The picture is left in the back buffer for the window
 // run to read (screenshots) and show (swap).
 #pragma once
+#include <map>
 #include <memory>
+#include <string>
 
 #include "platform/app/game_art.h"
 #include "platform/app/overlay.h"
@@ -50,6 +52,7 @@ private:
     gfx::Canvas canvas_;
     gfx::Canvas cards_;
     gfx::FrameStats stats_;
+    std::map<std::string, gfx::TextureId> paintedCards_; // cards of words, by text and look
     long long frames_ = 0;
     bool immediateOpen_ = false;
 };

@@ -1,14 +1,45 @@
 #include "platform/app/recorder.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 
 namespace hr::present {
 
-bool Recorder::open(const std::string& path)
+Recorder::~Recorder() { close(); }
+
+void Recorder::close()
 {
-    file_.open(path, std::ios::binary | std::ios::trunc);
-    out_ = file_ ? &file_ : nullptr;
-    return out_ != nullptr;
+    if (!file_)
+        return;
+    flush();
+    if (std::fclose(file_) != 0 && failure_.empty())
+        failure_ = std::strerror(errno);
+    file_ = nullptr;
+}
+
+bool Recorder::open(const std::string& path, std::string& why)
+{
+    const int fd = playerFile::open(path, kFile, why);
+    if (fd < 0)
+        return false;
+    file_ = ::fdopen(fd, "w");
+    if (!file_) {
+        why = std::strerror(errno);
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
+void Recorder::flush()
+{
+    if (out_)
+        out_->flush();
+    if (file_ && std::fflush(file_) != 0 && failure_.empty())
+        failure_ = std::strerror(errno);
 }
 
 std::string Recorder::number(double v)
@@ -33,6 +64,8 @@ void Recorder::line(const std::string& l)
 {
     if (out_)
         *out_ << l << '\n';
+    if (file_ && (std::fputs(l.c_str(), file_) < 0 || std::fputc('\n', file_) == EOF) && failure_.empty())
+        failure_ = std::strerror(errno);
 }
 
 void Recorder::header(std::uint64_t seed, int width, int height, const std::string& scene,
@@ -44,8 +77,7 @@ void Recorder::header(std::uint64_t seed, int width, int height, const std::stri
     for (const auto& [key, value] : store)
         if (writable(key))
             line("set pref " + word(key) + " " + std::to_string(value));
-    if (out_)
-        out_->flush();
+    flush();
 }
 
 bool Recorder::input(const input::RawEvent& e, int screenHeight)
@@ -94,8 +126,7 @@ void Recorder::command(const std::string& l) { line(l); }
 void Recorder::step(double seconds)
 {
     line("step " + number(seconds));
-    if (out_)
-        out_->flush();
+    flush();
 }
 
 } // namespace hr::present

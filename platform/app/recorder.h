@@ -4,12 +4,13 @@
 // store.
 #pragma once
 #include <cstdint>
-#include <fstream>
+#include <cstdio>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/core/player_file.h"
 #include "platform/input/input_system.h"
 
 namespace hr::present {
@@ -19,9 +20,19 @@ public:
     Recorder() = default;
     // Writes to a stream that outlives the recorder (tests).
     explicit Recorder(std::ostream& out) : out_(&out) {}
-    // False when the file cannot be written.
-    bool open(const std::string& path);
-    bool isOpen() const { return out_ != nullptr; }
+    Recorder(const Recorder&) = delete;
+    Recorder& operator=(const Recorder&) = delete;
+    ~Recorder();
+    // A recording replaces only an earlier recording (or an empty file), never through a
+    // symbolic link: a script's own --record would otherwise overwrite any file.
+    static constexpr playerFile::Kind kFile{"# hitroom ", "a recorded script"};
+    // False (with why) when the file cannot be written.
+    bool open(const std::string& path, std::string& why);
+    bool isOpen() const { return out_ != nullptr || file_ != nullptr; }
+    // Writes what is left and closes the file.
+    void close();
+    // Writing failed at some point (a full disk): why, or "" while every line has been written.
+    const std::string& failure() const { return failure_; }
 
     void header(std::uint64_t seed, int width, int height, const std::string& scene,
                 const std::vector<std::pair<std::string, int>>& store);
@@ -42,8 +53,11 @@ public:
 private:
     void line(const std::string& l);
 
-    std::ofstream file_;
+    void flush();
+
+    std::FILE* file_ = nullptr;
     std::ostream* out_ = nullptr;
+    std::string failure_;
 };
 
 } // namespace hr::present

@@ -1,5 +1,6 @@
 #include "platform/app/runner.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -7,6 +8,7 @@
 
 #include "platform/ads/ads.h"
 #include "platform/audio/sound_bridge.h"
+#include "platform/core/content.h"
 #include "platform/core/log.h"
 #include "platform/core/numbers.h"
 #include "platform/graphics/camera.h"
@@ -43,6 +45,13 @@ long long integer(const std::string& s)
     return v;
 }
 
+std::string shortNumber(double v)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
 std::string fixed3(float v)
 {
     char buf[64];
@@ -73,10 +82,14 @@ std::string formatVec3(const glm::vec3& v) { return fixed3(v.x) + " " + fixed3(v
 ScriptRunner::ScriptRunner(Engine& engine, FrameDriver& driver, Output out, double frameStep)
     : engine_(engine), driver_(driver), out_(std::move(out)), frameStep_(frameStep)
 {
-    loadsAtStart_ = engine_.world().failedLoads();
+    loadsAtStart_ = engine_.world().failedLoads() + content::failedTemplateLoads();
 }
 
-bool ScriptRunner::contentFailed() const { return engine_.world().failedLoads() > loadsAtStart_; }
+// A scene, or a template first used in the middle of the run, that cannot be loaded.
+bool ScriptRunner::contentFailed() const
+{
+    return engine_.world().failedLoads() + content::failedTemplateLoads() > loadsAtStart_;
+}
 
 int ScriptRunner::run(const std::vector<ScriptCommand>& commands)
 {
@@ -127,236 +140,292 @@ void ScriptRunner::expectFailed(const ScriptCommand& c, const std::string& what,
     throw Failure{1, "expect failed: " + std::to_string(c.line) + ": " + what + " (found " + found + ")"};
 }
 
+void ScriptRunner::wait(const ScriptCommand& c, double seconds)
+{
+    // Game time a frame adds, as the clock counts it: a scale so small, or frames so short,
+    // that the wait would outrun any script is refused rather than run for ever.
+    const double perFrame = std::min(frameStep_ * Time::scale(), engineClock().maxFrameDelta);
+    if (perFrame > 0 && seconds / perFrame > double(kMostFrames))
+        scriptError(c, "a wait of " + c.args[0] + " s at time scale " + shortNumber(Time::scale()) + " with frames of " +
+                           shortNumber(frameStep_) + " s would run more than " + std::to_string(kMostFrames) + " frames");
+    const double start = Time::game();
+    int still = 0;
+    while (Time::game() + 1e-9 < start + seconds) {
+        const double before = Time::game();
+        frame(frameStep_);
+        if (contentFailed())
+            return;
+        still = Time::game() == before ? still + 1 : 0;
+        if (still >= 600)
+            scriptError(c, "game time stands still (an ad is shown, time scale 0 or focus lost)");
+    }
+}
+
+void ScriptRunner::tap(const ScriptCommand& c)
+{
+    const auto& a = c.args;
+    glm::vec2 p;
+    if (c.verb == Verb::tap) {
+        p = toScreen(c, number(a[0]), number(a[1]));
+    } else if (c.verb == Verb::tapAt) {
+        const glm::vec3 s = screenPoint(c, object(c, a[0]));
+        if (s.z <= 0 || s.x < 0 || s.y < 0 || s.x > float(screen::width()) || s.y > float(screen::height()))
+            scriptError(c, a[0] + " is behind the camera or off screen");
+        p = glm::vec2(s);
+    } else {
+        GameObject& o = object(c, a[0]);
+        if (!o.activeInHierarchy())
+            scriptError(c, a[0] + " is hidden");
+        if (!o.get<RectTransform>())
+            scriptError(c, a[0] + " is not an interface element");
+        // The event system's own judgement, so a scripted click meets what a real tap would.
+        if (const std::string problem = ui::clickProblem(o); !problem.empty())
+            scriptError(c, a[0] + " " + problem);
+        p = ui::elementCenter(o);
+    }
+    using input::RawEvent;
+    input::queue({RawEvent::pointerDown, p});
+    frame(frameStep_);
+    input::queue({RawEvent::pointerUp, p});
+}
+
+void ScriptRunner::call(const ScriptCommand& c)
+{
+    const auto& a = c.args;
+    GameObject& o = object(c, a[0]);
+    for (const auto& comp : o.components()) {
+        if (comp->removalPending())
+            continue;
+        const TypeInfo* t = comp->type();
+        const OperationInfo* op = t ? t->operation(a[1]) : nullptr;
+        if (!op)
+            continue;
+        Arg arg;
+        if (op->param != ParamType::none) {
+            if (a.size() < 3)
+                scriptError(c, a[1] + " needs an argument");
+            const std::string& s = a[2];
+            switch (op->param) {
+            case ParamType::integer: {
+                long long v = 0;
+                auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+                if (ec != std::errc() || p != s.data() + s.size())
+                    scriptError(c, "\"" + s + "\" is not a whole number");
+                // Operations take 32-bit integers: a larger one would arrive wrapped round.
+                if (v < INT32_MIN || v > INT32_MAX)
+                    scriptError(c, "\"" + s + "\" is not a 32-bit whole number");
+                arg = Arg::ofInt(v);
+                break;
+            }
+            case ParamType::number: {
+                double v = 0;
+                if (!readNumber(s, v))
+                    scriptError(c, "\"" + s + "\" is not a number");
+                // Operations take floats: a larger one would arrive as infinity.
+                if (!fitsFloat(v))
+                    scriptError(c, "\"" + s + "\" is out of range");
+                arg = Arg::ofFloat(v);
+                break;
+            }
+            case ParamType::boolean:
+                if (s != "true" && s != "false")
+                    scriptError(c, "\"" + s + "\" is not true or false");
+                arg.kind = ParamType::boolean;
+                arg.b = s == "true";
+                break;
+            case ParamType::string:
+                arg = Arg::ofString(s);
+                break;
+            case ParamType::object:
+            case ParamType::component:
+                arg = Arg::ofObject(&object(c, s));
+                break;
+            case ParamType::none:
+                break;
+            }
+        }
+        engine_.world().guarded(*comp, op->name.c_str(), [&] { op->call(*comp, arg); });
+        return;
+    }
+    scriptError(c, "no behaviour on " + a[0] + " has " + a[1]);
+}
+
+void ScriptRunner::printField(const ScriptCommand& c)
+{
+    World& w = engine_.world();
+    PrintContext pc{[&w](const GameObject* o) { return w.pathOf(o); }};
+    const std::string& path = c.args[1];
+    const std::string& type = c.args[2];
+    const std::string& field = c.args[3];
+    const TypeInfo* t = TypeRegistry::instance().find(type);
+    if (!t)
+        scriptError(c, "unknown type " + type);
+    std::string value;
+    if (path == "-") {
+        const StaticFieldInfo* f = t->staticField(field);
+        if (!f)
+            scriptError(c, type + " has no class-wide field " + field);
+        value = f->print(pc);
+    } else {
+        GameObject& o = object(c, path);
+        Component* comp = nullptr;
+        for (const auto& cc : o.components())
+            if (!cc->removalPending() && cc->type() == t) {
+                comp = cc.get();
+                break;
+            }
+        if (!comp)
+            scriptError(c, path + " has no " + type);
+        const FieldInfo* f = t->field(field);
+        if (!f)
+            scriptError(c, type + " has no field " + field);
+        value = f->print(*comp, pc);
+    }
+    out_("field " + path + " " + type + "." + field + " = " + value);
+}
+
+Text& ScriptRunner::label(const ScriptCommand& c, const std::string& path)
+{
+    auto t = object(c, path).get<Text>();
+    if (!t)
+        scriptError(c, path + " has no label");
+    return *t;
+}
+
 void ScriptRunner::execute(const ScriptCommand& c)
 {
     World& w = engine_.world();
     const auto& a = c.args;
     using input::RawEvent;
 
-    if (c.name == "wait") {
-        const double s = number(a[0]);
-        const double start = Time::game();
-        int still = 0;
-        while (Time::game() + 1e-9 < start + s) {
-            const double before = Time::game();
-            frame(frameStep_);
-            if (contentFailed())
-                return;
-            still = Time::game() == before ? still + 1 : 0;
-            if (still >= 600)
-                scriptError(c, "game time stands still (an ad is shown, time scale 0 or focus lost)");
-        }
-    } else if (c.name == "frames") {
+    switch (c.verb) {
+    case Verb::wait:
+        wait(c, number(a[0]));
+        break;
+    case Verb::frames:
         for (long long i = integer(a[0]); i > 0 && !contentFailed(); --i)
             frame(frameStep_);
-    } else if (c.name == "step") {
+        break;
+    case Verb::step:
         frame(number(a[0]));
-    } else if (c.name == "down" || c.name == "move" || c.name == "up") {
-        const RawEvent::Kind k = c.name == "down" ? RawEvent::pointerDown : c.name == "up" ? RawEvent::pointerUp : RawEvent::pointerMove;
+        break;
+    case Verb::down:
+    case Verb::move:
+    case Verb::up: {
+        const RawEvent::Kind k = c.verb == Verb::down ? RawEvent::pointerDown : c.verb == Verb::up ? RawEvent::pointerUp : RawEvent::pointerMove;
         input::queue({k, toScreen(c, number(a[0]), number(a[1]))});
-    } else if (c.name == "tap" || c.name == "tap-at" || c.name == "click") {
-        glm::vec2 p;
-        if (c.name == "tap") {
-            p = toScreen(c, number(a[0]), number(a[1]));
-        } else if (c.name == "tap-at") {
-            const glm::vec3 s = screenPoint(c, object(c, a[0]));
-            if (s.z <= 0 || s.x < 0 || s.y < 0 || s.x > float(screen::width()) || s.y > float(screen::height()))
-                scriptError(c, a[0] + " is behind the camera or off screen");
-            p = glm::vec2(s);
-        } else {
-            GameObject& o = object(c, a[0]);
-            if (!o.activeInHierarchy())
-                scriptError(c, a[0] + " is hidden");
-            if (!o.get<RectTransform>())
-                scriptError(c, a[0] + " is not an interface element");
-            // The event system's own judgement, so a scripted click meets what a real tap would.
-            if (const std::string problem = ui::clickProblem(o); !problem.empty())
-                scriptError(c, a[0] + " " + problem);
-            p = ui::elementCenter(o);
-        }
-        input::queue({RawEvent::pointerDown, p});
-        frame(frameStep_);
-        input::queue({RawEvent::pointerUp, p});
-    } else if (c.name == "key") {
+        break;
+    }
+    case Verb::tap:
+    case Verb::tapAt:
+    case Verb::click:
+        tap(c);
+        break;
+    case Verb::key:
         input::queue({a[0] == "down" ? RawEvent::keyDown : RawEvent::keyUp, {}, a[1]});
-    } else if (c.name == "pad") {
+        break;
+    case Verb::pad:
         input::queue({a[0] == "down" ? RawEvent::padDown : RawEvent::padUp});
-    } else if (c.name == "stick") {
+        break;
+    case Verb::stick:
         input::queue({RawEvent::stick, glm::vec2(float(number(a[0])), float(number(a[1])))});
-    } else if (c.name == "call") {
-        GameObject& o = object(c, a[0]);
-        for (const auto& comp : o.components()) {
-            if (comp->removalPending())
-                continue;
-            const TypeInfo* t = comp->type();
-            const OperationInfo* op = t ? t->operation(a[1]) : nullptr;
-            if (!op)
-                continue;
-            Arg arg;
-            if (op->param != ParamType::none) {
-                if (a.size() < 3)
-                    scriptError(c, a[1] + " needs an argument");
-                const std::string& s = a[2];
-                switch (op->param) {
-                case ParamType::integer: {
-                    long long v = 0;
-                    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-                    if (ec != std::errc() || p != s.data() + s.size())
-                        scriptError(c, "\"" + s + "\" is not a whole number");
-                    // Operations take 32-bit integers: a larger one would arrive wrapped round.
-                    if (v < INT32_MIN || v > INT32_MAX)
-                        scriptError(c, "\"" + s + "\" is not a 32-bit whole number");
-                    arg = Arg::ofInt(v);
-                    break;
-                }
-                case ParamType::number: {
-                    double v = 0;
-                    if (!readNumber(s, v))
-                        scriptError(c, "\"" + s + "\" is not a number");
-                    // Operations take floats: a larger one would arrive as infinity.
-                    if (!fitsFloat(v))
-                        scriptError(c, "\"" + s + "\" is out of range");
-                    arg = Arg::ofFloat(v);
-                    break;
-                }
-                case ParamType::boolean:
-                    if (s != "true" && s != "false")
-                        scriptError(c, "\"" + s + "\" is not true or false");
-                    arg.kind = ParamType::boolean;
-                    arg.b = s == "true";
-                    break;
-                case ParamType::string:
-                    arg = Arg::ofString(s);
-                    break;
-                case ParamType::object:
-                case ParamType::component:
-                    arg = Arg::ofObject(&object(c, s));
-                    break;
-                case ParamType::none:
-                    break;
-                }
-            }
-            w.guarded(*comp, op->name.c_str(), [&] { op->call(*comp, arg); });
-            return;
-        }
-        scriptError(c, "no behaviour on " + a[0] + " has " + a[1]);
-    } else if (c.name == "focus") {
-        const bool lost = a[0] == "lost";
-        if (lost) {
+        break;
+    case Verb::call:
+        call(c);
+        break;
+    case Verb::focus:
+        if (a[0] == "lost") {
             w.broadcastFocus(false);
             w.pause();
         } else {
             w.resume();
             w.broadcastFocus(true);
         }
-    } else if (c.name == "timescale") {
+        break;
+    case Verb::timescale:
         Time::setScale(number(a[0]));
-    } else if (c.name == "ad") {
-        AdService& ads = AdService::instance();
-        if (a[0] == "ready")
-            ads.setReady(a[1] == "rewarded", a[2] == "on");
-        else if (a[0] == "finish") {
-            if (!ads.rewardedShowing())
-                scriptError(c, "no rewarded ad is shown");
-            ads.finishRewarded(a[1] == "completed");
-        } else {
-            if (!ads.fullscreenShowing())
-                scriptError(c, "no full-screen ad is shown");
-            ads.closeFullscreen();
-        }
-    } else if (c.name == "set") {
+        break;
+    case Verb::adReady:
+        AdService::instance().setReady(a[1] == "rewarded", a[2] == "on");
+        break;
+    case Verb::adFinish:
+        if (!AdService::instance().rewardedShowing())
+            scriptError(c, "no rewarded ad is shown");
+        AdService::instance().finishRewarded(a[1] == "completed");
+        break;
+    case Verb::adClose:
+        if (!AdService::instance().fullscreenShowing())
+            scriptError(c, "no full-screen ad is shown");
+        AdService::instance().closeFullscreen();
+        break;
+    case Verb::setPref:
         Prefs::setInt(a[1], int(integer(a[2])));
-    } else if (c.name == "print") {
-        const std::string& what = a[0];
-        PrintContext pc{[&w](const GameObject* o) { return w.pathOf(o); }};
-        if (what == "pref") {
-            out_(Prefs::hasKey(a[1]) ? "pref " + a[1] + " = " + std::to_string(Prefs::getInt(a[1])) : "pref " + a[1] + " absent");
-        } else if (what == "label") {
-            GameObject& o = object(c, a[1]);
-            auto t = o.get<Text>();
-            if (!t)
-                scriptError(c, a[1] + " has no label");
-            out_("label " + a[1] + " = " + t->text);
-        } else if (what == "active") {
-            out_("active " + a[1] + " = " + (object(c, a[1]).activeInHierarchy() ? "true" : "false"));
-        } else if (what == "position") {
-            out_("position " + a[1] + " = " + formatVec3(object(c, a[1]).position()));
-        } else if (what == "local") {
-            out_("local " + a[1] + " = " + formatVec3(object(c, a[1]).localPosition()));
-        } else if (what == "screen") {
-            const glm::vec3 s = screenPoint(c, object(c, a[1]));
-            out_("screen " + a[1] + " = " + std::to_string(std::lround(s.x)) + " " +
-                 std::to_string(std::lround(double(screen::height()) - s.y)));
-        } else if (what == "count") {
-            out_("count " + a[1] + " = " + std::to_string(w.findAllWithTag(a[1]).size()));
-        } else if (what == "tree") {
-            std::vector<std::string> lines;
-            for (GameObject* r : w.roots())
-                treeLines(w, *r, 0, lines);
-            for (const auto& l : lines)
-                out_(l);
-        } else if (what == "ads") {
-            for (const auto& l : AdService::instance().history())
-                out_(l);
-        } else if (what == "field") {
-            const std::string& path = a[1];
-            const std::string& type = a[2];
-            const std::string& field = a[3];
-            const TypeInfo* t = TypeRegistry::instance().find(type);
-            if (!t)
-                scriptError(c, "unknown type " + type);
-            std::string value;
-            if (path == "-") {
-                const StaticFieldInfo* f = t->staticField(field);
-                if (!f)
-                    scriptError(c, type + " has no class-wide field " + field);
-                value = f->print(pc);
-            } else {
-                GameObject& o = object(c, path);
-                Component* comp = nullptr;
-                for (const auto& cc : o.components())
-                    if (!cc->removalPending() && cc->type() == t) {
-                        comp = cc.get();
-                        break;
-                    }
-                if (!comp)
-                    scriptError(c, path + " has no " + type);
-                const FieldInfo* f = t->field(field);
-                if (!f)
-                    scriptError(c, type + " has no field " + field);
-                value = f->print(*comp, pc);
-            }
-            out_("field " + path + " " + type + "." + field + " = " + value);
-        }
-    } else if (c.name == "expect") {
-        const std::string& what = a[0];
-        if (what == "pref") {
-            const bool has = Prefs::hasKey(a[1]);
-            const int v = Prefs::getInt(a[1]);
-            if (!has || v != int(integer(a[2])))
-                expectFailed(c, "pref " + a[1] + " = " + a[2], has ? std::to_string(v) : "absent");
-        } else if (what == "label") {
-            GameObject& o = object(c, a[1]);
-            auto t = o.get<Text>();
-            if (!t)
-                scriptError(c, a[1] + " has no label");
-            if (t->text != a[2])
-                expectFailed(c, "label " + a[1] + " = " + a[2], t->text);
-        } else if (what == "active") {
-            const bool v = object(c, a[1]).activeInHierarchy();
-            if (v != (a[2] == "true"))
-                expectFailed(c, "active " + a[1] + " = " + a[2], v ? "true" : "false");
-        } else if (what == "count") {
-            const auto n = w.findAllWithTag(a[1]).size();
-            if (static_cast<long long>(n) != integer(a[2]))
-                expectFailed(c, "count " + a[1] + " = " + a[2], std::to_string(n));
-        }
-    } else if (c.name == "screenshot") {
-        std::string why;
-        if (!driver_.screenshot(a[0], why))
+        break;
+    case Verb::printPref:
+        out_(Prefs::hasKey(a[1]) ? "pref " + a[1] + " = " + std::to_string(Prefs::getInt(a[1])) : "pref " + a[1] + " absent");
+        break;
+    case Verb::printLabel:
+        out_("label " + a[1] + " = " + label(c, a[1]).text);
+        break;
+    case Verb::printActive:
+        out_("active " + a[1] + " = " + (object(c, a[1]).activeInHierarchy() ? "true" : "false"));
+        break;
+    case Verb::printPosition:
+        out_("position " + a[1] + " = " + formatVec3(object(c, a[1]).position()));
+        break;
+    case Verb::printLocal:
+        out_("local " + a[1] + " = " + formatVec3(object(c, a[1]).localPosition()));
+        break;
+    case Verb::printScreen: {
+        const glm::vec3 s = screenPoint(c, object(c, a[1]));
+        out_("screen " + a[1] + " = " + std::to_string(std::lround(s.x)) + " " +
+             std::to_string(std::lround(double(screen::height()) - s.y)));
+        break;
+    }
+    case Verb::printField:
+        printField(c);
+        break;
+    case Verb::printCount:
+        out_("count " + a[1] + " = " + std::to_string(w.findAllWithTag(a[1]).size()));
+        break;
+    case Verb::printTree: {
+        std::vector<std::string> lines;
+        for (GameObject* r : w.roots())
+            treeLines(w, *r, 0, lines);
+        for (const auto& l : lines)
+            out_(l);
+        break;
+    }
+    case Verb::printAds:
+        for (const auto& l : AdService::instance().history())
+            out_(l);
+        break;
+    case Verb::expectPref: {
+        const bool has = Prefs::hasKey(a[1]);
+        const int v = Prefs::getInt(a[1]);
+        if (!has || v != int(integer(a[2])))
+            expectFailed(c, "pref " + a[1] + " = " + a[2], has ? std::to_string(v) : "absent");
+        break;
+    }
+    case Verb::expectLabel:
+        if (const std::string& text = label(c, a[1]).text; text != a[2])
+            expectFailed(c, "label " + a[1] + " = " + a[2], text);
+        break;
+    case Verb::expectActive:
+        if (const bool v = object(c, a[1]).activeInHierarchy(); v != (a[2] == "true"))
+            expectFailed(c, "active " + a[1] + " = " + a[2], v ? "true" : "false");
+        break;
+    case Verb::expectCount:
+        if (const auto n = w.findAllWithTag(a[1]).size(); static_cast<long long>(n) != integer(a[2]))
+            expectFailed(c, "count " + a[1] + " = " + a[2], std::to_string(n));
+        break;
+    case Verb::screenshot:
+        if (std::string why; !driver_.screenshot(a[0], why))
             scriptError(c, "cannot take a screenshot: " + why);
-    } else if (c.name == "quit") {
+        break;
+    case Verb::quit:
         quit_ = true;
+        break;
     }
 }
 

@@ -9,6 +9,8 @@
 
 namespace hr {
 
+class Text;
+
 // Runs frames: headless it is the world's frame alone, in the window it also draws.
 class FrameDriver {
 public:
@@ -38,11 +40,16 @@ public:
     // Runs the commands; returns the exit code (0 ended, 1 expect failed, 2 script error,
     // 3 content could not be loaded).
     int run(const std::vector<ScriptCommand>& commands);
-    // Whether a scene load failed since the run began.
+    // Whether a scene or a template could not be loaded since the run began.
     bool contentFailed() const;
 
 private:
     void execute(const ScriptCommand& c);
+    void wait(const ScriptCommand& c, double seconds);
+    void tap(const ScriptCommand& c);
+    void call(const ScriptCommand& c);
+    void printField(const ScriptCommand& c);
+    Text& label(const ScriptCommand& c, const std::string& path);
     void frame(double dt);
     GameObject& object(const ScriptCommand& c, const std::string& path);
     glm::vec2 toScreen(const ScriptCommand& c, double x, double y);

@@ -1,7 +1,11 @@
 #include "platform/app/script.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <cstring>
 #include <sstream>
+#include <string_view>
 
 #include "platform/core/numbers.h"
 
@@ -34,112 +38,178 @@ constexpr double kLongestWait = 1e6;
 // this they are typing errors, and float would lose them.
 constexpr double kLargestPixel = 1e7;
 
-// Checks one command's words; returns an empty string when they are right.
-std::string check(const std::string& name, const std::vector<std::string>& a)
+// What each check returns: the words are right, or they do not fit the command's form.
+constexpr const char* kRight = nullptr;
+constexpr const char* kMisfit = "";
+
+const char* pixels(const std::vector<std::string>& a)
 {
-    auto count = [&](std::size_t n) { return a.size() == n; };
-    auto need = [&](std::size_t n, const char* form) -> std::string {
-        return count(n) ? "" : std::string("expected: ") + form;
-    };
-    if (name == "wait") {
-        if (!count(1) || !numberIn(a[0], 0, kLongestWait))
-            return "expected: wait SECONDS (0 to 1000000)";
-        return "";
+    return numberIn(a[0], -kLargestPixel, kLargestPixel) && numberIn(a[1], -kLargestPixel, kLargestPixel) ? kRight : kMisfit;
+}
+
+const CommandInfo kCommands[] = {
+    {Verb::wait, "wait", "SECONDS", "run frames until game time has advanced by SECONDS", false,
+     [](const auto& a) { return numberIn(a[0], 0, kLongestWait) ? kRight : kMisfit; }, "wait SECONDS (0 to 1000000)"},
+    {Verb::frames, "frames", "N", "run N frames", false,
+     [](const auto& a) { return intIn(a[0], 0, kMostFrames) ? kRight : kMisfit; }, "frames N (0 to 100000000)"},
+    {Verb::step, "step", "SECONDS", "run one frame of SECONDS (replays: real frame lengths)", false,
+     [](const auto& a) { return numberIn(a[0], 0, 10) ? kRight : kMisfit; }, "step SECONDS (0 to 10)"},
+    {Verb::down, "down", "X Y", "primary pointer down at window pixel X Y (top-left origin)", false, pixels, nullptr},
+    {Verb::move, "move", "X Y", "primary pointer moved to X Y", false, pixels, nullptr},
+    {Verb::up, "up", "X Y", "primary pointer up at X Y", false, pixels, nullptr},
+    {Verb::tap, "tap", "X Y", "down, one frame, up", false, pixels, nullptr},
+    {Verb::tapAt, "tap-at", "PATH", "tap at the screen point over the object at PATH", false, nullptr, nullptr},
+    {Verb::key, "key", "down|up NAME", "a key by SDL's lower-case name (space, escape, f12, a ...)", false,
+     [](const auto& a) { return a[1].empty() ? kMisfit : kRight; }, nullptr},
+    {Verb::pad, "pad", "down|up a", "the first gamepad's A button", false, nullptr, nullptr},
+    {Verb::stick, "stick", "X Y", "the first gamepad's stick, each axis in [-1, 1]", false,
+     [](const auto& a) { return numberIn(a[0], -1, 1) && numberIn(a[1], -1, 1) ? kRight : kMisfit; },
+     "stick X Y with each axis in [-1, 1]"},
+    {Verb::click, "click", "PATH", "a real tap at the centre of the interface element at PATH", false, nullptr, nullptr},
+    {Verb::call, "call", "PATH OPERATION [ARG]", "invoke an operation of a behaviour on the object at PATH", false,
+     nullptr, nullptr},
+    {Verb::focus, "focus", "lost|gained", "the window loses or regains focus", false, nullptr, nullptr},
+    {Verb::timescale, "timescale", "X", "set the time scale: 0 stops game time, else 0.0001 to 100", false,
+     [](const auto& a) -> const char* {
+         double v = 0;
+         if (!readNumber(a[0], v) || v < 0 || v > 100)
+             return kMisfit;
+         if (v > 0 && v < kSmallestTimeScale)
+             return "a time scale above 0 is at least 0.0001: below it game time creeps so slowly that no wait ends "
+                    "(0 stops time)";
+         return kRight;
+     },
+     "timescale X (0 to 100)"},
+    {Verb::adReady, "ad", "ready rewarded|fullscreen on|off", "an ad of that kind is (or is not) ready",
+     false, nullptr, "ad ready rewarded|fullscreen on|off, ad finish completed|skipped or ad close"},
+    {Verb::adFinish, "ad", "finish completed|skipped", "end the rewarded ad shown: watched, or closed early", false,
+     nullptr, "ad ready rewarded|fullscreen on|off, ad finish completed|skipped or ad close"},
+    {Verb::adClose, "ad", "close", "close the full-screen ad being shown", false, nullptr,
+     "ad ready rewarded|fullscreen on|off, ad finish completed|skipped or ad close"},
+    {Verb::setPref, "set", "pref KEY VALUE", "write an integer to the store as the game would", false,
+     [](const auto& a) -> const char* {
+         if (a[1].empty() || !isInt(a[2]))
+             return kMisfit;
+         return intIn(a[2], INT32_MIN, INT32_MAX) ? kRight : "a pref value is a 32-bit integer";
+     },
+     nullptr},
+    {Verb::printPref, "print", "pref KEY", "pref KEY = VALUE, or pref KEY absent", false, nullptr, nullptr},
+    {Verb::printLabel, "print", "label PATH", "label PATH = TEXT", false, nullptr, nullptr},
+    {Verb::printActive, "print", "active PATH", "active PATH = true|false (active in the hierarchy)", false, nullptr, nullptr},
+    {Verb::printPosition, "print", "position PATH", "position PATH = X Y Z (world, 3 decimals)", false, nullptr, nullptr},
+    {Verb::printLocal, "print", "local PATH", "local PATH = X Y Z (local position)", false, nullptr, nullptr},
+    {Verb::printScreen, "print", "screen PATH", "screen PATH = X Y (window pixels, origin top-left)", false, nullptr, nullptr},
+    {Verb::printField, "print", "field PATH TYPE FIELD", "a field of TYPE on the object (PATH -: a class-wide one)",
+     false, nullptr, nullptr},
+    {Verb::printCount, "print", "count TAG", "count TAG = N (active objects with that tag)", false, nullptr, nullptr},
+    {Verb::printTree, "print", "tree", "the whole hierarchy, one object a line", false, nullptr, nullptr},
+    {Verb::printAds, "print", "ads", "what the ad service was asked and did, one line each", false, nullptr,
+     nullptr},
+    {Verb::expectPref, "expect", "pref KEY VALUE", "check a stored value (a mismatch ends with exit code 1)", false,
+     [](const auto& a) { return intIn(a[2], INT32_MIN, INT32_MAX) ? kRight : kMisfit; },
+     "expect pref KEY VALUE (a 32-bit integer)"},
+    {Verb::expectLabel, "expect", "label PATH TEXT", "check a label's text", false, nullptr, nullptr},
+    {Verb::expectActive, "expect", "active PATH true|false", "check whether an object is active in the hierarchy", false,
+     nullptr, nullptr},
+    {Verb::expectCount, "expect", "count TAG N", "check how many active objects have a tag", false,
+     [](const auto& a) { return intIn(a[2], 0, INT64_MAX) ? kRight : kMisfit; }, nullptr},
+    {Verb::screenshot, "screenshot", "FILE", "a PNG of the frame (replaces only a PNG)", true,
+     nullptr, nullptr},
+    {Verb::quit, "quit", "", "stop", false, nullptr, nullptr},
+};
+
+// The words of a form: a literal ("down|up") lists what it accepts; a value is any word.
+bool isLiteral(std::string_view word) { return !word.empty() && (std::islower(static_cast<unsigned char>(word[0])) != 0); }
+
+bool literalTakes(std::string_view literal, std::string_view word)
+{
+    for (std::size_t start = 0; start <= literal.size();) {
+        const auto bar = literal.find('|', start);
+        const std::string_view choice = literal.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start);
+        if (choice == word)
+            return true;
+        if (bar == std::string_view::npos)
+            break;
+        start = bar + 1;
     }
-    if (name == "frames") {
-        if (!count(1) || !intIn(a[0], 0, 100000000))
-            return "expected: frames N (0 to 100000000)";
-        return "";
+    return false;
+}
+
+std::vector<std::string_view> formWords(const CommandInfo& c)
+{
+    std::vector<std::string_view> words;
+    const std::string_view all = c.arguments;
+    for (std::size_t i = 0; i < all.size();) {
+        const auto space = all.find(' ', i);
+        words.push_back(all.substr(i, space == std::string_view::npos ? std::string_view::npos : space - i));
+        if (space == std::string_view::npos)
+            break;
+        i = space + 1;
     }
-    if (name == "step") {
-        if (!count(1) || !numberIn(a[0], 0, 10))
-            return "expected: step SECONDS (0 to 10)";
-        return "";
+    return words;
+}
+
+std::string formOf(const CommandInfo& c)
+{
+    if (c.expected)
+        return c.expected;
+    return *c.arguments ? std::string(c.name) + " " + c.arguments : std::string(c.name);
+}
+
+// Whether the words fit the form's count and literals.
+bool fits(const CommandInfo& c, const std::vector<std::string>& a)
+{
+    const std::vector<std::string_view> form = formWords(c);
+    std::size_t required = 0;
+    for (std::string_view w : form)
+        required += w.front() == '[' ? 0 : 1;
+    if (a.size() < required || a.size() > form.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (isLiteral(form[i]) && !literalTakes(form[i], a[i]))
+            return false;
+    return true;
+}
+
+// Checks one command's words; returns an empty string when they are right.
+std::string check(const CommandInfo& c, const std::vector<std::string>& a)
+{
+    if (!fits(c, a))
+        return "expected: " + formOf(c);
+    if (c.check)
+        if (const char* wrong = c.check(a))
+            return *wrong ? std::string(wrong) : "expected: " + formOf(c);
+    return "";
+}
+
+// The form a command's words name, or what is wrong with them.
+const CommandInfo* find(const std::string& name, const std::vector<std::string>& a, std::string& why)
+{
+    std::vector<const CommandInfo*> forms;
+    for (const CommandInfo& c : kCommands)
+        if (name == c.name)
+            forms.push_back(&c);
+    if (forms.empty()) {
+        why = "unknown command \"" + name + "\"";
+        return nullptr;
     }
-    if (name == "down" || name == "move" || name == "up" || name == "tap") {
-        if (!count(2) || !numberIn(a[0], -kLargestPixel, kLargestPixel) || !numberIn(a[1], -kLargestPixel, kLargestPixel))
-            return "expected: " + name + " X Y";
-        return "";
-    }
-    if (name == "tap-at" || name == "click")
-        return need(1, (name + " PATH").c_str());
-    if (name == "key") {
-        if (!count(2) || (a[0] != "down" && a[0] != "up") || a[1].empty())
-            return "expected: key down|up NAME";
-        return "";
-    }
-    if (name == "pad") {
-        if (!count(2) || (a[0] != "down" && a[0] != "up") || a[1] != "a")
-            return "expected: pad down|up a";
-        return "";
-    }
-    if (name == "stick") {
-        if (!count(2) || !numberIn(a[0], -1, 1) || !numberIn(a[1], -1, 1))
-            return "expected: stick X Y with each axis in [-1, 1]";
-        return "";
-    }
-    if (name == "call") {
-        if (a.size() != 2 && a.size() != 3)
-            return "expected: call PATH OPERATION [ARG]";
-        return "";
-    }
-    if (name == "focus") {
-        if (!count(1) || (a[0] != "lost" && a[0] != "gained"))
-            return "expected: focus lost|gained";
-        return "";
-    }
-    if (name == "timescale") {
-        if (!count(1) || !numberIn(a[0], 0, 100))
-            return "expected: timescale X (0 to 100)";
-        return "";
-    }
-    if (name == "ad") {
-        if (a.size() == 3 && a[0] == "ready" && (a[1] == "rewarded" || a[1] == "fullscreen") && (a[2] == "on" || a[2] == "off"))
-            return "";
-        if (a.size() == 2 && a[0] == "finish" && (a[1] == "completed" || a[1] == "skipped"))
-            return "";
-        if (a.size() == 1 && a[0] == "close")
-            return "";
-        return "expected: ad ready rewarded|fullscreen on|off, ad finish completed|skipped or ad close";
-    }
-    if (name == "set") {
-        if (!count(3) || a[0] != "pref" || a[1].empty() || !isInt(a[2]))
-            return "expected: set pref KEY VALUE";
-        if (!intIn(a[2], INT32_MIN, INT32_MAX))
-            return "a pref value is a 32-bit integer";
-        return "";
-    }
-    if (name == "print") {
-        if (a.empty())
-            return "expected: print WHAT ...";
-        const std::string& w = a[0];
-        if (w == "tree" || w == "ads")
-            return count(1) ? "" : "expected: print " + w;
-        if (w == "pref" || w == "label" || w == "active" || w == "position" || w == "local" || w == "screen" || w == "count")
-            return count(2) ? "" : "expected: print " + w + (w == "pref" ? " KEY" : w == "count" ? " TAG" : " PATH");
-        if (w == "field")
-            return count(4) ? "" : "expected: print field PATH TYPE FIELD";
-        return "unknown print \"" + w + "\"";
-    }
-    if (name == "expect") {
-        if (a.empty())
-            return "expected: expect WHAT ...";
-        const std::string& w = a[0];
-        if (w == "pref")
-            return count(3) && intIn(a[2], INT32_MIN, INT32_MAX) ? "" : "expected: expect pref KEY VALUE (a 32-bit integer)";
-        if (w == "label")
-            return count(3) ? "" : "expected: expect label PATH TEXT";
-        if (w == "active")
-            return count(3) && (a[2] == "true" || a[2] == "false") ? "" : "expected: expect active PATH true|false";
-        if (w == "count")
-            return count(3) && intIn(a[2], 0, INT64_MAX) ? "" : "expected: expect count TAG N";
-        return "unknown expect \"" + w + "\"";
-    }
-    if (name == "screenshot")
-        return need(1, "screenshot FILE");
-    if (name == "quit")
-        return need(0, "quit");
-    return "unknown command \"" + name + "\"";
+    if (forms.size() == 1)
+        return forms.front();
+    // Forms told apart by their first word: one error for all of them where they share one.
+    bool shared = true;
+    for (const CommandInfo* c : forms)
+        shared = shared && c->expected && std::strcmp(c->expected, forms.front()->expected) == 0;
+    if (!a.empty())
+        for (const CommandInfo* c : forms)
+            if (literalTakes(formWords(*c).front(), a[0]))
+                return c;
+    if (shared)
+        why = std::string("expected: ") + forms.front()->expected;
+    else if (a.empty())
+        why = "expected: " + name + " WHAT ...";
+    else
+        why = "unknown " + name + " \"" + a[0] + "\"";
+    return nullptr;
 }
 
 } // namespace
@@ -184,6 +254,47 @@ std::string printable(const std::string& text)
         i += n;
     }
     return out;
+}
+
+std::span<const CommandInfo> scriptCommands() { return kCommands; }
+
+const CommandInfo& commandInfo(Verb verb)
+{
+    for (const CommandInfo& c : kCommands)
+        if (c.verb == verb)
+            return c;
+    return kCommands[0];
+}
+
+std::string scriptCommandsHelp()
+{
+    std::size_t width = 0;
+    for (const CommandInfo& c : kCommands)
+        width = std::max(width, std::strlen(c.name) + 1 + std::strlen(c.arguments));
+    std::string out;
+    for (const CommandInfo& c : kCommands) {
+        std::string form = *c.arguments ? std::string(c.name) + " " + c.arguments : std::string(c.name);
+        form.resize(width + 2, ' ');
+        out += "  " + form + c.help + (c.needsWindow ? " [window]" : "") + "\n";
+    }
+    return out;
+}
+
+bool makeCommand(int line, const std::vector<std::string>& words, ScriptCommand& out, ScriptError& error)
+{
+    out.line = line;
+    out.name = words.empty() ? std::string() : words[0];
+    out.args.assign(words.empty() ? words.end() : words.begin() + 1, words.end());
+    std::string why;
+    const CommandInfo* c = find(out.name, out.args, why);
+    if (c)
+        why = check(*c, out.args);
+    if (!why.empty()) {
+        error = {line, why};
+        return false;
+    }
+    out.verb = c->verb;
+    return true;
 }
 
 std::string ScriptError::message() const { return "script error: " + std::to_string(line) + ": " + printable(what); }
@@ -238,13 +349,8 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, Scrip
         if (words.empty())
             continue;
         ScriptCommand c;
-        c.line = n;
-        c.name = words[0];
-        c.args.assign(words.begin() + 1, words.end());
-        if (const std::string why = check(c.name, c.args); !why.empty()) {
-            error = {n, why};
+        if (!makeCommand(n, words, c, error))
             return false;
-        }
         out.push_back(std::move(c));
     }
     return true;

@@ -17,6 +17,7 @@
 #include "platform/app/runner.h"
 #include "platform/app/scene_guard.h"
 #include "platform/audio/sound_service.h"
+#include "platform/core/content.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
@@ -122,11 +123,14 @@ public:
     int runInteractive()
     {
         guard_.start(world_.sceneName(), world_.scenesLoaded(), world_.failedLoads(), Time::real());
+        const long long failedAtStart = world_.failedLoads() + content::failedTemplateLoads();
         if (!options_.record.empty()) {
-            if (!recorder_.open(options_.record))
-                log::warning("window: cannot write the recording " + options_.record);
-            else
-                recorder_.header(options_.seed, screen::width(), screen::height(), options_.scene, Prefs::all());
+            std::string why;
+            if (!recorder_.open(options_.record, why)) {
+                std::fprintf(stderr, "hitroom: cannot write the recording \"%s\": %s\n", options_.record.c_str(), why.c_str());
+                return 2;
+            }
+            recorder_.header(options_.seed, screen::width(), screen::height(), options_.scene, Prefs::all());
         }
         const bool reportFirst = std::getenv("HITROOM_TIMING") != nullptr;
         auto last = SteadyClock::now();
@@ -156,8 +160,10 @@ public:
             if (screenshotWanted_) {
                 screenshotWanted_ = false;
                 const std::string name = screenshotName();
-                if (renderer_->saveScreenshot(name))
+                if (std::string why; renderer_->saveScreenshot(name, &why))
                     log::info("screenshot " + name);
+                else
+                    log::warning("screenshot not written: " + name + " (" + why + ")");
             }
 
             pump(true);
@@ -170,10 +176,29 @@ public:
                 std::this_thread::sleep_until(due);
             }
         }
-        if (!options_.screenshot.empty())
-            renderer_->saveScreenshot(options_.screenshot);
         world_.broadcastQuit();
-        return 0;
+        int code = world_.failedLoads() + content::failedTemplateLoads() > failedAtStart ? 3 : 0;
+        if (!options_.screenshot.empty() && !finalScreenshot() && code == 0)
+            code = 2;
+        recorder_.close();
+        if (!recorder_.failure().empty()) {
+            std::fprintf(stderr, "hitroom: the recording \"%s\" could not be written to the end: %s\n",
+                         options_.record.c_str(), recorder_.failure().c_str());
+            if (code == 0)
+                code = 2;
+        }
+        return code;
+    }
+
+    // The PNG of the last frame that --screenshot asks for; false (said on standard error) when
+    // it cannot be written.
+    bool finalScreenshot()
+    {
+        std::string why = "no frame has been drawn";
+        if (presenter_->framesDrawn() > 0 && renderer_->saveScreenshot(options_.screenshot, &why))
+            return true;
+        std::fprintf(stderr, "hitroom: cannot write the screenshot \"%s\": %s\n", options_.screenshot.c_str(), why.c_str());
+        return false;
     }
 
     int runScript(const std::vector<ScriptCommand>& commands)
@@ -188,8 +213,8 @@ public:
                     why = "no frame has been drawn yet";
                     return false;
                 }
-                if (!s_.renderer_->saveScreenshot(file)) {
-                    why = "cannot write " + file;
+                if (std::string reason; !s_.renderer_->saveScreenshot(file, &reason)) {
+                    why = "cannot write " + file + ": " + reason;
                     return false;
                 }
                 return true;
@@ -209,8 +234,8 @@ public:
         } catch (const WindowClosed&) {
             code = 0;
         }
-        if (!options_.screenshot.empty() && presenter_->framesDrawn() > 0)
-            renderer_->saveScreenshot(options_.screenshot);
+        if (!options_.screenshot.empty() && !finalScreenshot() && code == 0)
+            code = 2;
         world_.broadcastQuit();
         return code;
     }

@@ -78,8 +78,10 @@ namespace audio {
 namespace {
 struct Muted {
     bool on = false;
+    bool music = false;
 };
 bool& mutedFlag() { return engineState<Muted>().on; }
+bool& musicMutedFlag() { return engineState<Muted>().music; }
 } // namespace
 bool clipExists(const std::string& path) { return soundBridge().clipExists(path); }
 void setMuted(bool m)
@@ -88,6 +90,12 @@ void setMuted(bool m)
     soundBridge().setMuted(m);
 }
 bool muted() { return mutedFlag(); }
+void setMusicMuted(bool m)
+{
+    musicMutedFlag() = m;
+    soundBridge().setMusicMuted(m);
+}
+bool musicMuted() { return musicMutedFlag(); }
 } // namespace audio
 
 } // namespace hr

@@ -59,6 +59,9 @@ bool clipExists(const std::string& path);
 // plays), so the game runs the same with sound off.
 void setMuted(bool muted);
 bool muted();
+// The player's music setting: the music bed alone, silent or heard; effects are unaffected.
+void setMusicMuted(bool muted);
+bool musicMuted();
 } // namespace audio
 
 } // namespace hr

@@ -30,4 +30,30 @@ std::optional<Clip> ClipBook::make(std::string_view path) const
     return e->make();
 }
 
+void ClipBook::addStream(std::string_view path, StreamRecipe recipe)
+{
+    for (StreamEntry& e : streams_)
+        if (e.path == path) {
+            e.make = std::move(recipe);
+            return;
+        }
+    streams_.push_back({std::string(path), std::move(recipe)});
+}
+
+bool ClipBook::streamExists(std::string_view path) const
+{
+    for (const StreamEntry& e : streams_)
+        if (e.path == path)
+            return true;
+    return false;
+}
+
+std::unique_ptr<Stream> ClipBook::makeStream(std::string_view path, int rate) const
+{
+    for (const StreamEntry& e : streams_)
+        if (e.path == path && e.make)
+            return e.make(rate);
+    return nullptr;
+}
+
 } // namespace hr::audio

@@ -3,6 +3,7 @@
 // its mixer; the engine itself knows no clip by name.
 #pragma once
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,8 @@
 namespace hr::audio {
 
 using ClipRecipe = std::function<Clip()>;
+// Makes a stream afresh, at a sample rate (each play starts one from its beginning).
+using StreamRecipe = std::function<std::unique_ptr<Stream>(int rate)>;
 
 class ClipBook {
 public:
@@ -29,9 +32,21 @@ public:
     // In the order they were added.
     const std::vector<Entry>& entries() const { return entries_; }
 
+    // Endless sounds (music, ambience) under paths of their own, made only when played.
+    struct StreamEntry {
+        std::string path;
+        StreamRecipe make;
+    };
+    void addStream(std::string_view path, StreamRecipe recipe);
+    bool streamExists(std::string_view path) const;
+    // A fresh stream of the recipe under a path; none for a path it has no recipe for.
+    std::unique_ptr<Stream> makeStream(std::string_view path, int rate) const;
+    const std::vector<StreamEntry>& streams() const { return streams_; }
+
 private:
     const Entry* find(std::string_view path) const;
     std::vector<Entry> entries_;
+    std::vector<StreamEntry> streams_;
 };
 
 } // namespace hr::audio

@@ -25,7 +25,8 @@ Mixer::~Mixer() { close(); }
 bool Mixer::open(const MixerOptions& options)
 {
     close();
-    const auto voices = static_cast<std::size_t>(std::max(options.channels, 1));
+    ordinary_ = static_cast<std::size_t>(std::max(options.channels, 1));
+    const std::size_t voices = ordinary_ + static_cast<std::size_t>(std::max(options.endlessChannels, 0));
     if (options.offline) {
         rate_ = options.frequency > 0 ? options.frequency : synthRate;
         voices_.assign(voices, {});
@@ -87,6 +88,9 @@ void Mixer::close()
     voices_.clear();
     clips_.clear();
     byPath_.clear();
+    streams_.clear();
+    for (int b = 0; b < busCount; ++b)
+        busGain_[b] = busMuted_[b] ? 0.0f : 1.0f;
     mixed_ = 0;
 }
 
@@ -129,44 +133,22 @@ void Mixer::renderLocked(float* out, int frames)
     std::fill(out, out + frames, 0.0f);
     if (frames <= 0 || paused_)
         return;
-    for (Voice& v : voices_) {
-        if (!v.active)
-            continue;
-        const std::vector<float>& s = clips_[static_cast<std::size_t>(v.clip)].clip.samples;
-        const double length = static_cast<double>(s.size());
-        int i = 0;
-        if (v.wait > 0) {
-            const long long skip = std::min<long long>(v.wait, frames);
-            v.wait -= skip;
-            i = static_cast<int>(skip);
-        }
-        const auto declick = static_cast<long long>(kDeclick * rate_) + 1;
-        for (; i < frames && v.active; ++i) {
-            // Linear interpolation between neighbours: pitch and device rate need not match the clip's.
-            const auto k = static_cast<std::size_t>(v.pos);
-            const float frac = static_cast<float>(v.pos - static_cast<double>(k));
-            const float a = s[k];
-            const float b = k + 1 < s.size() ? s[k + 1] : (v.loops != 0 ? s[0] : 0.0f);
-            float g = v.gain;
-            if (v.loops != 0 && v.played < declick)
-                g *= static_cast<float>(v.played) / static_cast<float>(declick);
-            if (v.release > 0) {
-                g *= static_cast<float>(v.release) / static_cast<float>(declick);
-                if (--v.release == 0)
-                    v.active = false;
-            }
-            ++v.played;
-            out[i] += (a + (b - a) * frac) * g;
-            v.pos += v.step;
-            if (v.pos >= length) {
-                if (v.loops == 0) {
-                    v.active = false;
-                } else {
-                    v.pos = std::fmod(v.pos, length);
-                    if (v.loops > 0)
-                        --v.loops;
-                }
-            }
+    const auto n = static_cast<std::size_t>(frames);
+    for (auto& b : bus_)
+        b.assign(n, 0.0f);
+    for (Voice& v : voices_)
+        if (v.active)
+            renderVoice(v, bus_[v.bus].data(), frames);
+    // A bus switched off or on glides to its new gain over about 10 ms.
+    const float glide = 1.0f / (0.01f * static_cast<float>(rate_));
+    for (int b = 0; b < busCount; ++b) {
+        const float target = busMuted_[b] ? 0.0f : 1.0f;
+        float& g = busGain_[b];
+        const float* in = bus_[b].data();
+        for (int i = 0; i < frames; ++i) {
+            if (g != target)
+                g = g < target ? std::min(target, g + glide) : std::max(target, g - glide);
+            out[i] += in[i] * g;
         }
     }
     const bool silent = muted_;
@@ -175,6 +157,85 @@ void Mixer::renderLocked(float* out, int frames)
         out[i] = silent ? 0.0f : y;
     }
     mixed_ += frames;
+}
+
+void Mixer::renderVoice(Voice& v, float* out, int frames)
+{
+    int i = 0;
+    if (v.wait > 0) {
+        const long long skip = std::min<long long>(v.wait, frames);
+        v.wait -= skip;
+        i = static_cast<int>(skip);
+    }
+    const auto declick = static_cast<long long>(kDeclick * rate_) + 1;
+    // The gain of the next sample: the voice's own, its long fade, its fade-in of a loop and
+    // its declicking release; false once the voice has ended.
+    auto gain = [&](float& g) {
+        g = v.gain;
+        if (v.fadeStep != 0) {
+            v.fade = std::clamp(v.fade + v.fadeStep, 0.0f, 1.0f);
+            if (v.fade <= 0.0f && v.fadeStep < 0) {
+                v.active = false;
+                return false;
+            }
+            if (v.fade >= 1.0f && v.fadeStep > 0)
+                v.fadeStep = 0;
+        }
+        g *= v.fade;
+        if (v.loops != 0 && v.played < declick)
+            g *= static_cast<float>(v.played) / static_cast<float>(declick);
+        if (v.release > 0) {
+            g *= static_cast<float>(v.release) / static_cast<float>(declick);
+            if (--v.release == 0)
+                v.active = false;
+        }
+        ++v.played;
+        return true;
+    };
+    if (v.stream) {
+        const int count = frames - i;
+        if (count <= 0)
+            return;
+        // Unheard (sound off, or its bus switched off and faded), a stream holds its place and
+        // costs nothing: switched on again, it goes on from there.
+        if (muted_ || (busMuted_[v.bus] && busGain_[v.bus] <= 0.0f))
+            return;
+        if (streamOut_.size() < static_cast<std::size_t>(count))
+            streamOut_.resize(static_cast<std::size_t>(count));
+        v.stream->render(streamOut_.data(), count);
+        float g = 0;
+        for (int k = 0; k < count && v.active; ++k) {
+            const bool on = gain(g);
+            if (on)
+                out[i + k] += streamOut_[static_cast<std::size_t>(k)] * g;
+        }
+        if (!v.active)
+            v.stream.reset();
+        return;
+    }
+    const std::vector<float>& s = clips_[static_cast<std::size_t>(v.clip)].clip.samples;
+    const double length = static_cast<double>(s.size());
+    for (; i < frames && v.active; ++i) {
+        // Linear interpolation between neighbours: pitch and device rate need not match the clip's.
+        const auto k = static_cast<std::size_t>(v.pos);
+        const float frac = static_cast<float>(v.pos - static_cast<double>(k));
+        const float a = s[k];
+        const float b = k + 1 < s.size() ? s[k + 1] : (v.loops != 0 ? s[0] : 0.0f);
+        float g = 0;
+        if (!gain(g))
+            break;
+        out[i] += (a + (b - a) * frac) * g;
+        v.pos += v.step;
+        if (v.pos >= length) {
+            if (v.loops == 0) {
+                v.active = false;
+            } else {
+                v.pos = std::fmod(v.pos, length);
+                if (v.loops > 0)
+                    --v.loops;
+            }
+        }
+    }
 }
 
 ClipId Mixer::find(std::string_view path) const
@@ -210,6 +271,21 @@ void Mixer::addClips(const ClipBook& book)
     for (const ClipBook::Entry& e : book.entries())
         if (e.make)
             add(e.path, e.make());
+    for (const ClipBook::StreamEntry& e : book.streams())
+        if (e.make)
+            addStream(e.path, e.make);
+}
+
+void Mixer::addStream(std::string_view path, StreamRecipe recipe)
+{
+    std::lock_guard g(lock_);
+    streams_[std::string(path)] = std::move(recipe);
+}
+
+bool Mixer::streamExists(std::string_view path) const
+{
+    std::lock_guard g(lock_);
+    return streams_.count(std::string(path)) > 0;
 }
 
 int Mixer::play(ClipId id, float volume, int loops, std::uint64_t owner, float pitch, double delay)
@@ -220,26 +296,72 @@ int Mixer::play(ClipId id, float volume, int loops, std::uint64_t owner, float p
     if (c.samples.empty() || c.sampleRate <= 0)
         return -1;
     std::lock_guard g(lock_);
-    if (voices_.empty())
+    if (ordinary_ == 0 || voices_.size() < ordinary_)
         return -1;
     // A free voice, else one fading out, else the one started longest ago gives way.
-    auto it = std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.active; });
-    if (it == voices_.end())
-        it = std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.release > 0; });
-    if (it == voices_.end())
-        it = std::min_element(voices_.begin(), voices_.end(), [](const Voice& a, const Voice& b) { return a.started < b.started; });
+    const auto first = voices_.begin(), last = voices_.begin() + static_cast<std::ptrdiff_t>(ordinary_);
+    auto it = std::find_if(first, last, [](const Voice& v) { return !v.active; });
+    if (it == last)
+        it = std::find_if(first, last, [](const Voice& v) { return v.release > 0 || v.fadeStep < 0; });
+    if (it == last)
+        it = std::min_element(first, last, [](const Voice& a, const Voice& b) { return a.started < b.started; });
     Voice& v = *it;
+    v = Voice{};
     v.clip = id;
-    v.pos = 0;
     v.step = static_cast<double>(c.sampleRate) / rate_ * std::clamp(pitch, 0.1f, 8.0f);
     v.gain = std::clamp(volume, 0.0f, 1.0f);
     v.loops = loops;
     v.wait = delay > 0 ? std::llround(delay * rate_) : 0;
-    v.played = v.release = 0;
     v.owner = owner;
     v.started = ++starts_;
     v.active = true;
     return static_cast<int>(it - voices_.begin());
+}
+
+Mixer::Voice* Mixer::claimEndless()
+{
+    // A free voice of those kept for endless sounds, else the one fading out longest.
+    Voice* best = nullptr;
+    for (std::size_t i = ordinary_; i < voices_.size(); ++i) {
+        Voice& v = voices_[i];
+        if (!v.active)
+            return &v;
+        if ((v.fadeStep < 0 || v.release > 0) && (!best || v.fade < best->fade))
+            best = &v;
+    }
+    return best;
+}
+
+int Mixer::playEndless(std::string_view path, Bus bus, float volume, std::uint64_t owner, double fadeIn)
+{
+    if (!hasDevice())
+        return -1;
+    const ClipId clip = find(path);
+    std::lock_guard g(lock_);
+    std::shared_ptr<Stream> stream;
+    if (auto it = streams_.find(std::string(path)); it != streams_.end() && it->second)
+        stream = it->second(rate_);
+    const Clip* c = clip >= 0 ? &clips_[static_cast<std::size_t>(clip)].clip : nullptr;
+    if (!stream && (!c || c->samples.empty() || c->sampleRate <= 0))
+        return -1;
+    Voice* v = claimEndless();
+    if (!v)
+        return -1;
+    *v = Voice{};
+    v->stream = std::move(stream);
+    v->clip = v->stream ? -1 : clip;
+    v->step = v->stream ? 1.0 : static_cast<double>(c->sampleRate) / rate_;
+    v->loops = v->stream ? 0 : -1;
+    v->bus = static_cast<int>(bus);
+    v->gain = std::clamp(volume, 0.0f, 1.0f);
+    if (fadeIn > 0) {
+        v->fade = 0;
+        v->fadeStep = static_cast<float>(1.0 / (fadeIn * rate_));
+    }
+    v->owner = owner;
+    v->started = ++starts_;
+    v->active = true;
+    return static_cast<int>(v - voices_.data());
 }
 
 void Mixer::release(Voice& v)
@@ -257,17 +379,33 @@ void Mixer::release(Voice& v)
 void Mixer::stop(int channel, std::uint64_t owner)
 {
     std::lock_guard g(lock_);
-    if (channel >= 0 && channel < channels() && owner != 0 && voices_[static_cast<std::size_t>(channel)].owner == owner)
+    if (channel >= 0 && channel < static_cast<int>(voices_.size()) && owner != 0 && voices_[static_cast<std::size_t>(channel)].owner == owner)
         release(voices_[static_cast<std::size_t>(channel)]);
 }
 
 bool Mixer::playing(int channel, std::uint64_t owner) const
 {
     std::lock_guard g(lock_);
-    if (channel < 0 || channel >= channels() || owner == 0)
+    if (channel < 0 || channel >= static_cast<int>(voices_.size()) || owner == 0)
         return false;
     const Voice& v = voices_[static_cast<std::size_t>(channel)];
     return v.sounding() && v.owner == owner;
+}
+
+void Mixer::fadeOut(int channel, std::uint64_t owner, double seconds)
+{
+    std::lock_guard g(lock_);
+    if (channel < 0 || channel >= static_cast<int>(voices_.size()) || owner == 0)
+        return;
+    Voice& v = voices_[static_cast<std::size_t>(channel)];
+    if (v.owner != owner)
+        return;
+    if (seconds <= kDeclick || !v.active || v.wait > 0 || v.played == 0) {
+        release(v);
+        return;
+    }
+    v.owner = 0;
+    v.fadeStep = -static_cast<float>(1.0 / (seconds * rate_));
 }
 
 void Mixer::stopAll()
@@ -280,10 +418,13 @@ void Mixer::stopAll()
 int Mixer::playingCount() const
 {
     std::lock_guard g(lock_);
-    return static_cast<int>(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.sounding(); }));
+    const auto last = voices_.begin() + static_cast<std::ptrdiff_t>(std::min(ordinary_, voices_.size()));
+    return static_cast<int>(std::count_if(voices_.begin(), last, [](const Voice& v) { return v.sounding(); }));
 }
 
 void Mixer::setMuted(bool muted) { muted_ = muted; }
+
+void Mixer::setBusMuted(Bus bus, bool muted) { busMuted_[static_cast<int>(bus)] = muted; }
 
 void Mixer::pauseAll() { paused_ = true; }
 

@@ -38,6 +38,7 @@ void setSoundBridge(SoundBridge* b)
     if (b) {
         b->known.insert(fallback().known.begin(), fallback().known.end());
         b->setMuted(audio::muted());
+        b->setMusicMuted(audio::musicMuted());
     }
     current().set(b);
 }

@@ -19,6 +19,11 @@ struct SoundGroup {
     std::vector<float> pitches;
 };
 
+// A bed is a sound that goes on under everything else and across scene changes: the music
+// track, and the ambience of a room.
+enum class Bed { music = 0, ambience = 1 };
+inline constexpr int bedCount = 2;
+
 class SoundBridge {
 public:
     virtual ~SoundBridge() = default;
@@ -38,7 +43,18 @@ public:
     virtual void setMuted(bool /*muted*/) {}
     // Seconds of sound played so far: the clock that group turns count in.
     virtual double clock() const { return 0; }
+    // Plays the endless sound under `path` as a bed: a bed already playing it goes on
+    // untouched; another sound of that bed fades over to it in `fade` seconds; an empty path
+    // fades the bed out. Here it is only remembered (no audio device).
+    virtual void setBed(Bed bed, const std::string& path, double /*fade*/) { beds_[static_cast<int>(bed)] = path; }
+    // What the bed was last asked to play.
+    const std::string& bed(Bed bed) const { return beds_[static_cast<int>(bed)]; }
+    // The music setting: the music bed unheard (it holds its place, so switching back goes on).
+    virtual void setMusicMuted(bool /*muted*/) {}
     std::set<std::string> known; // resource paths of the game's clips
+
+protected:
+    std::string beds_[bedCount];
 
 private:
     struct Turns {

@@ -45,7 +45,30 @@ bool MixerBridge::isPlaying(int voice) const
     return it != voices_.end() && mixer_.playing(it->second.channel, it->second.owner);
 }
 
-bool MixerBridge::clipExists(const std::string& path) const { return mixer_.exists(path) || SoundBridge::clipExists(path); }
+void MixerBridge::setBed(Bed bed, const std::string& path, double fade)
+{
+    const auto i = static_cast<std::size_t>(bed);
+    Voice& v = bedVoices_[i];
+    const bool goesOn = beds_[i] == path && !path.empty() && mixer_.playing(v.channel, v.owner);
+    beds_[i] = path;
+    if (goesOn)
+        return;
+    if (v.owner != 0)
+        mixer_.fadeOut(v.channel, v.owner, fade);
+    v = {};
+    if (path.empty())
+        return;
+    const std::uint64_t owner = mixer_.newOwner();
+    const audio::Bus bus = bed == Bed::music ? audio::Bus::music : audio::Bus::effects;
+    const int channel = mixer_.playEndless(path, bus, 1.0f, owner, fade);
+    if (channel >= 0)
+        v = {channel, owner};
+}
+
+bool MixerBridge::clipExists(const std::string& path) const
+{
+    return mixer_.exists(path) || mixer_.streamExists(path) || SoundBridge::clipExists(path);
+}
 
 namespace {
 audio::MixerOptions deviceOptions(bool openDevice)
@@ -64,9 +87,12 @@ SoundService::SoundService(const audio::MixerOptions& options, const audio::Clip
     mixer_.addClips(clips);
     for (const audio::ClipBook::Entry& e : clips.entries())
         declareClip(e.path);
+    for (const audio::ClipBook::StreamEntry& e : clips.streams())
+        declareClip(e.path);
     previous_ = currentService().set(this);
     setSoundBridge(&bridge_);
     mixer_.setMuted(audio::muted());
+    mixer_.setBusMuted(audio::Bus::music, audio::musicMuted());
 }
 
 SoundService::~SoundService()

@@ -23,15 +23,20 @@ public:
     bool clipExists(const std::string& path) const override;
     void setMuted(bool muted) override { mixer_.setMuted(muted); }
     double clock() const override { return mixer_.clock(); }
+    // The music on the music bus, the ambience among the effects (the sound setting silences
+    // both, the music setting only the music).
+    void setBed(Bed bed, const std::string& path, double fade) override;
+    void setMusicMuted(bool muted) override { mixer_.setBusMuted(audio::Bus::music, muted); }
     std::size_t voices() const { return voices_.size(); }
 
 private:
     struct Voice {
-        int channel;
-        std::uint64_t owner;
+        int channel = -1;
+        std::uint64_t owner = 0;
     };
     audio::Mixer& mixer_;
     std::unordered_map<int, Voice> voices_;
+    Voice bedVoices_[bedCount];
     int next_ = 1;
 };
 

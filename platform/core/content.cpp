@@ -1,9 +1,13 @@
 #include "platform/core/content.h"
 #include "platform/core/content_root.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <map>
-#include <sstream>
 #include <unordered_map>
 
 #include "platform/core/context.h"
@@ -25,6 +29,7 @@ std::string& rootDir() { return engineState<ContentRoot>().dir; }
 struct TemplateStore {
     std::map<std::string, std::unique_ptr<GameObject>> templates;
     std::map<std::string, std::string> failed; // path -> error
+    long long failures = 0;                    // loads that found no template or a broken one
     std::vector<std::string> loading;          // cycle detection
 };
 
@@ -35,19 +40,86 @@ struct SceneSettings {
 };
 nlohmann::json& settings() { return engineState<SceneSettings>().json; }
 
-std::string readFile(const std::string& path, bool& ok)
+// A content file is a regular file (through links) of at most kMostFileBytes: a FIFO put there
+// would hang the read, a link to a device would be read without end.
+enum class Read { ok, missing, refused };
+
+Read readFile(const std::string& path, std::string& text, std::string& why)
 {
-    std::ifstream in(path, std::ios::binary);
-    ok = static_cast<bool>(in);
-    if (!ok)
-        return {};
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    // O_NONBLOCK: opening a FIFO does not wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return Read::missing;
+        why = std::string("cannot be read (") + std::strerror(errno) + ")";
+        return Read::refused;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        why = S_ISDIR(st.st_mode) ? "is a folder, not a file" : "is not a regular file";
+        return Read::refused;
+    }
+    if (st.st_size > kMostFileBytes) {
+        ::close(fd);
+        why = "is larger than a content file may be (" + std::to_string(st.st_size) + " bytes; at most " +
+              std::to_string(kMostFileBytes) + ")";
+        return Read::refused;
+    }
+    text.clear();
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            why = std::string("cannot be read (") + std::strerror(errno) + ")";
+            ::close(fd);
+            return Read::refused;
+        }
+        if (n == 0)
+            break;
+        text.append(chunk, static_cast<std::size_t>(n));
+        if (text.size() > std::size_t(kMostFileBytes)) { // it grew while being read
+            ::close(fd);
+            why = "is larger than a content file may be (at most " + std::to_string(kMostFileBytes) + " bytes)";
+            return Read::refused;
+        }
+    }
+    ::close(fd);
+    return Read::ok;
+}
+
+// Where the nesting of arrays and objects first passes kMostNesting, or npos. The parser
+// itself would go on as deep as the text does.
+std::size_t tooDeep(std::string_view text)
+{
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMostNesting)
+                return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return std::string_view::npos;
 }
 
 json parse(std::string_view text, const std::string& fileName)
 {
+    if (const std::size_t at = tooDeep(text); at != std::string_view::npos)
+        throw ContentError(fileName + ": nested more than " + std::to_string(kMostNesting) + " deep at byte " +
+                           std::to_string(at + 1));
     try {
         return json::parse(text.begin(), text.end());
     } catch (const json::parse_error& e) {
@@ -276,10 +348,18 @@ GameObject* requireTemplate(const std::string& path)
         if (l == path)
             throw ContentError("template \"" + path + "\" contains itself");
     const std::string file = "templates/" + path + ".json";
-    bool ok = false;
-    const std::string text = readFile(root() + "/" + file, ok);
-    if (!ok)
+    std::string text, why;
+    switch (readFile(root() + "/" + file, text, why)) {
+    case Read::ok:
+        break;
+    case Read::missing:
+        ++s.failures;
         return nullptr;
+    case Read::refused:
+        ++s.failures;
+        s.failed[path] = file + ": " + why;
+        throw ContentError(s.failed[path]);
+    }
     s.loading.push_back(path);
     try {
         World* w = World::hasCurrent() ? &World::current() : nullptr;
@@ -296,9 +376,12 @@ GameObject* requireTemplate(const std::string& path)
     } catch (const ContentError& e) {
         s.loading.pop_back();
         s.failed[path] = e.what();
+        ++s.failures;
         throw;
     }
 }
+
+long long failedTemplateLoads() { return store().failures; }
 
 GameObject* loadTemplate(const std::string& path)
 {
@@ -379,10 +462,9 @@ bool buildScene(World& world, const std::string& name)
         return false;
     }
     const std::string file = "scenes/" + name + ".json";
-    bool ok = false;
-    const std::string text = readFile(root() + "/" + file, ok);
-    if (!ok) {
-        log::error(file + ": cannot be read");
+    std::string text, why;
+    if (const Read r = readFile(root() + "/" + file, text, why); r != Read::ok) {
+        log::error(file + ": " + (r == Read::missing ? std::string("cannot be read") : why));
         return false;
     }
     try {

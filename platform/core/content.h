@@ -27,6 +27,12 @@ namespace content {
 std::string root();
 void setRoot(const std::string& dir);
 
+// Content files are regular files of at most kMostFileBytes (the largest file shipped is about
+// 60 KB: room for mods many times larger, and no read without end of a device or a FIFO), and
+// arrays and objects nest at most kMostNesting deep (objects nest 64 deep, two levels each).
+inline constexpr long long kMostFileBytes = 8 * 1024 * 1024;
+inline constexpr int kMostNesting = 200;
+
 // A resource path names a file under the content folder: relative, no "..", plain characters.
 bool isSafeResourcePath(std::string_view path);
 
@@ -38,6 +44,8 @@ GameObject* requireTemplate(const std::string& path);
 // Stores a template built by code under a path (tests, generated content).
 GameObject* registerTemplate(const std::string& path, std::unique_ptr<GameObject> root);
 void clearTemplates();
+// Loads of a template by resource path that found none, or a broken one, since the start.
+long long failedTemplateLoads();
 
 // Builds the scene file "scenes/NAME.json" into the world as its live scene. On failure logs one
 // error naming the file and the place, leaves nothing half-built and returns false.

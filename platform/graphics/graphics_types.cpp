@@ -4,6 +4,7 @@
 #include "platform/graphics/camera.h"
 #include "platform/graphics/mesh_renderer.h"
 #include "platform/graphics/particle_system.h"
+#include "platform/graphics/world_text.h"
 
 namespace hr {
 
@@ -29,6 +30,14 @@ void registerGraphicsTypes(TypeRegistry& r)
         HR_FIELD(t, visible);
         HR_FIELD(t, offset);
         HR_FIELD(t, rotation);
+    });
+    addType<WorldText>(r, "WorldText", [](auto& t) {
+        HR_FIELD(t, text);
+        HR_FIELD(t, size);
+        HR_FIELD(t, color);
+        HR_FIELD(t, background);
+        HR_FIELD(t, bold);
+        HR_FIELD(t, offset);
     });
     addType<ParticleSystem>(r, "ParticleSystem", [](auto& t) {
         HR_FIELD(t, rate);

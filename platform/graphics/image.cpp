@@ -1,5 +1,7 @@
 #include "platform/graphics/image.h"
 
+#include "platform/core/player_file.h"
+
 #include <stb_image.h>
 #include <stb_image_write.h>
 
@@ -44,11 +46,26 @@ void Image::flipVertically()
                          pixels_.begin() + static_cast<std::ptrdiff_t>(height_ - 1 - y) * width_);
 }
 
-bool writePng(const Image& image, const std::string& path)
+bool writePng(const Image& image, const std::string& path, std::string* why)
 {
-    if (image.empty())
-        return false;
-    return stbi_write_png(path.c_str(), image.width(), image.height(), 4, image.data(), image.width() * 4) != 0;
+    std::string reason;
+    if (image.empty()) {
+        reason = "there is no picture";
+    } else {
+        // Made in memory, then written as a file that is never a link and never replaces
+        // anything but a PNG.
+        std::string bytes;
+        const auto append = [](void* out, void* data, int size) {
+            static_cast<std::string*>(out)->append(static_cast<const char*>(data), std::size_t(size));
+        };
+        if (stbi_write_png_to_func(append, &bytes, image.width(), image.height(), 4, image.data(), image.width() * 4) == 0)
+            reason = "the picture cannot be encoded";
+        else if (playerFile::write(path, kPngFile, bytes, reason))
+            return true;
+    }
+    if (why)
+        *why = reason;
+    return false;
 }
 
 Image readPng(const std::string& path)

@@ -1,6 +1,7 @@
 // An RGBA8 picture in memory, top row first: the common currency of procedural textures,
 // sprites, icons and screenshots.
 #pragma once
+#include "platform/core/player_file.h"
 #include "platform/graphics/color.h"
 
 #include <cstdint>
@@ -40,7 +41,10 @@ private:
 Rgba8 toRgba8(Color c);
 Color toColor(Rgba8 p);
 
-bool writePng(const Image& image, const std::string& path);
+// PNG files as the game writes them: never through a symbolic link, never over anything else.
+inline constexpr playerFile::Kind kPngFile{std::string_view("\x89PNG\r\n\x1a\n", 8), "a PNG"};
+// Writes image as a PNG file at path; false (with why, when asked) when it cannot.
+bool writePng(const Image& image, const std::string& path, std::string* why = nullptr);
 // Reads a PNG (tests compare screenshots with it); an empty image when it cannot be read.
 Image readPng(const std::string& path);
 

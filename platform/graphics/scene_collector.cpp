@@ -9,6 +9,7 @@
 #include "platform/core/world.h"
 #include "platform/graphics/mesh_renderer.h"
 #include "platform/graphics/particle_system.h"
+#include "platform/graphics/world_text.h"
 
 namespace hr::present {
 
@@ -121,6 +122,36 @@ void SceneCollector::add(const MeshRenderer& look, const glm::mat4& objectWorld,
     item.castShadow = look.castShadow;
 }
 
+void SceneCollector::add(const WorldText& card, const glm::mat4& objectWorld, gfx::DrawList& out)
+{
+    if (!(card.size.x > 0 && card.size.y > 0))
+        return;
+    // Upright in the object's frame but never mirrored: the card's right is the right of
+    // someone looking at its readable side, however the object is scaled.
+    glm::vec3 up(objectWorld[1]), facing(objectWorld[2]);
+    if (glm::length(up) <= 0 || glm::length(facing) <= 0)
+        return;
+    facing = glm::normalize(facing);
+    up -= facing * glm::dot(up, facing);
+    if (glm::length(up) <= 0)
+        return;
+    up = glm::normalize(up);
+    const glm::vec3 right = glm::cross(facing, up);
+    // The unit plane lies across x and z with its face up: x goes right, its face towards the
+    // reader and z up, which keeps its faces turning the right way round.
+    glm::mat4 m(1.0f);
+    m[0] = glm::vec4(right * card.size.x, 0);
+    m[1] = glm::vec4(facing, 0);
+    m[2] = glm::vec4(up * card.size.y, 0);
+    m[3] = objectWorld * glm::vec4(card.offset, 1.0f);
+    const MeshCache::Entry e = meshes_.get("plane", glm::vec3(1, 0, 1), 0, 1);
+    if (e.mesh == 0)
+        return;
+    const gfx::TextureId t = paintCard_ ? paintCard_(card) : gfx::noTexture;
+    gfx::DrawItem& item = out.add(e.mesh, m, t == gfx::noTexture ? card.background : Color(1, 1, 1, 1), t);
+    item.castShadow = false;
+}
+
 namespace {
 
 void addParticles(const ParticleSystem& ps, gfx::DrawList& out)
@@ -150,7 +181,8 @@ void SceneCollector::collect(const World& world, gfx::DrawList& out)
             continue;
         bool any = false;
         for (const auto& c : o->components())
-            if (!c->removalPending() && (dynamic_cast<const MeshRenderer*>(c.get()) || dynamic_cast<const ParticleSystem*>(c.get())))
+            if (!c->removalPending() && (dynamic_cast<const MeshRenderer*>(c.get()) || dynamic_cast<const ParticleSystem*>(c.get()) ||
+                                         dynamic_cast<const WorldText*>(c.get())))
                 any = true;
         if (!any)
             continue;
@@ -162,6 +194,8 @@ void SceneCollector::collect(const World& world, gfx::DrawList& out)
                 add(*look, m, out);
             else if (auto* ps = dynamic_cast<const ParticleSystem*>(c.get()))
                 addParticles(*ps, out);
+            else if (auto* card = dynamic_cast<const WorldText*>(c.get()))
+                add(*card, m, out);
         }
     }
 }

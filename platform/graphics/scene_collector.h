@@ -19,6 +19,7 @@ namespace hr {
 class GameObject;
 class MeshRenderer;
 class World;
+class WorldText;
 
 namespace present {
 
@@ -73,7 +74,12 @@ public:
 
     // The drawing of one MeshRenderer at an object's world matrix.
     void add(const MeshRenderer& look, const glm::mat4& objectWorld, gfx::DrawList& out);
+    // A card of words, upright and readable from the side its object faces.
+    void add(const WorldText& card, const glm::mat4& objectWorld, gfx::DrawList& out);
     gfx::TextureId texture(const std::string& name);
+    // Paints cards of words (the window's renderer; none headless, where a card is its colour).
+    using CardPainter = std::function<gfx::TextureId(const WorldText&)>;
+    void setCardPainter(CardPainter painter) { paintCard_ = std::move(painter); }
 
     MeshCache& meshes() { return meshes_; }
 
@@ -81,6 +87,7 @@ private:
     MeshCache meshes_;
     SceneTextures textures_;
     std::set<std::string> warned_;
+    CardPainter paintCard_;
 };
 
 // The light of a room: one sun from above and to the side, with soft sky and floor ambient.

@@ -70,7 +70,15 @@ void PhysicsSystem::applyLayerSettings()
             }
 }
 
-void PhysicsSystem::sceneLoaded() { applyLayerSettings(); }
+void PhysicsSystem::sceneLoaded()
+{
+    applyLayerSettings();
+    // "settings": {"killHeight": Y} moves the height below which falling bodies are removed.
+    const auto& s = content::sceneSettings();
+    killHeight_ = kDefaultKillHeight;
+    if (s.contains("killHeight") && s["killHeight"].is_number())
+        killHeight_ = s["killHeight"].get<double>();
+}
 
 PhysicsSystem::BodyEntry* PhysicsSystem::body(const Rigidbody& rb)
 {
@@ -485,6 +493,7 @@ void PhysicsSystem::writeBack()
         });
     writeOrderSorted_ = true;
     writingBack_ = true;
+    std::vector<Handle<GameObject>> fallen;
     // By index: a hook that makes a body while the transforms are written appends to the list.
     const std::size_t n = writeOrder_.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -493,8 +502,15 @@ void PhysicsSystem::writeBack()
             continue;
         const phys::Pose p = world_->pose(w.id);
         w.rb->gameObject().setPositionAndRotation(p.position, p.rotation);
+        if (double(p.position.y) < killHeight_)
+            fallen.emplace_back(&w.rb->gameObject());
     }
     writingBack_ = false;
+    // A body that has fallen out of the room (a knife thrown past the walls touches nothing and
+    // would fall, and be simulated, for the rest of the run) goes with its object.
+    for (const Handle<GameObject>& o : fallen)
+        if (o && !o->removalPending())
+            World::current().destroy(o.get());
 }
 
 void PhysicsSystem::physicsNotify()

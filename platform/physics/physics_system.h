@@ -42,6 +42,10 @@ public:
     bool raycast(const Ray& ray, RaycastHit& hit) override;
 
     std::size_t bodyCount() const { return bodies_.size(); }
+
+    // Far below any room: a body that falls from the floor passes it after about 4.5 s.
+    static constexpr double kDefaultKillHeight = -100;
+    double killHeight() const { return killHeight_; }
     std::size_t lastEventCount() const { return lastEvents_; }
 
 private:
@@ -102,6 +106,7 @@ private:
     bool writeOrderSorted_ = true;
     bool writingBack_ = false;
     std::size_t lastEvents_ = 0;
+    double killHeight_ = kDefaultKillHeight; // dynamic bodies below it are removed with their object
 };
 
 } // namespace hr

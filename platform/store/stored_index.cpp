@@ -15,4 +15,13 @@ int getIndex(const std::string& key, int count, const std::string& entries)
     return 0;
 }
 
+int getCount(const std::string& key)
+{
+    const int v = getInt(key);
+    if (v >= 0)
+        return v;
+    log::warning("\"" + key + "\" holds " + std::to_string(v) + ", which is not a count: reading it as 0");
+    return 0;
+}
+
 } // namespace hr::Prefs

@@ -1,4 +1,5 @@
-// A position in a list kept in the saved progress (the chosen character, the chosen room).
+// Values of the saved progress that only some numbers make sense for: a position in a list (the
+// chosen character, the chosen room) and a count (the coins).
 #pragma once
 #include <string>
 
@@ -8,5 +9,9 @@ namespace hr::Prefs {
 // or at or past its end) reads as 0, with one warning line naming the key and the value; the
 // stored value itself is left as it is.
 int getIndex(const std::string& key, int count, const std::string& entries);
+
+// Reads `key` as a count, 0 or more. A negative value (from a damaged or edited store) reads as
+// 0, with one warning line naming the key and the value; the store is not changed here.
+int getCount(const std::string& key);
 
 } // namespace hr::Prefs

@@ -377,3 +377,42 @@ TEST(RunnerBadInput, ARecordingThatCannotBeWrittenIsAUsageError)
         EXPECT_FALSE(fs::exists(store)) << "the store was opened";
     }
 }
+
+// A time scale or frame step so small that game time barely moves: a wait would run for ever
+// (timescale 1e-300 then wait 0.1 never ended; game time crept, so the "stands still" check
+// never fired). Refused with the floor, as is a wait that would need more frames than a script
+// may run; at the floors, waits end.
+TEST(RunnerBadInput, ATimeScaleOrFrameStepThatCannotAdvanceAWaitIsRefused)
+{
+    struct Case {
+        std::vector<std::string> options;
+        const char* script;
+        int code;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {{}, "timescale 1e-300\nwait 0.1\n", 2,
+         "script error: 1: a time scale above 0 is at least 0.0001: below it game time creeps so slowly that no wait ends"},
+        {{}, "timescale 1e-9\nwait 0.1\n", 2, "script error: 1: a time scale above 0 is at least 0.0001"},
+        {{}, "timescale 0.00009\nwait 0.1\n", 2, "script error: 1: a time scale above 0 is at least 0.0001"},
+        {{"--frame-step", "1e-300"}, "wait 0.1\n", 2, "hitroom: --frame-step needs seconds from 0.0001 to 1"},
+        {{"--frame-step", "1e-12"}, "wait 0.1\n", 2, "hitroom: --frame-step needs seconds from 0.0001 to 1"},
+        {{"--frame-step", "1e-9"}, "wait 0.1\n", 2, "hitroom: --frame-step needs seconds from 0.0001 to 1"},
+        {{}, "timescale 0.0001\nwait 1000\n", 2,
+         "script error: 2: a wait of 1000 s at time scale 0.0001 with frames of 0.0166667 s would run more than 100000000 frames"},
+        {{"--frame-step", "0.0001"}, "timescale 0.0001\nwait 1000\n", 2, "script error: 2: a wait of 1000 s"},
+        {{}, "timescale 0.0001\nwait 0.01\nprint pref coin\n", 0, "pref coin absent"},
+        {{"--frame-step", "0.0001"}, "wait 0.01\nprint pref coin\n", 0, "pref coin absent"},
+    };
+    prefs_test::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        std::ofstream(dir / "s.txt", std::ios::trunc) << c.script;
+        Launch l;
+        l.args = {"--headless", "--scene", "badInput", "--prefs", dir / "p.db", "--script", dir / "s.txt"};
+        l.args.insert(l.args.end(), c.options.begin(), c.options.end());
+        const Result r = run(l);
+        EXPECT_EQ(r.code, c.code) << r.out;
+        EXPECT_EQ(r.out.rfind(c.says, 0), 0u) << r.out;
+    }
+}

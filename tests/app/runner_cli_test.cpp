@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -135,4 +136,53 @@ TEST(RunnerCli, SameSeedSameOutputAndStore)
     const Result b = runScript(script, "--seed 9");
     EXPECT_EQ(a.code, 0);
     EXPECT_EQ(a.out, b.out);
+}
+
+// --help says which script commands need a window, and a headless script using one is refused
+// before anything runs (it used to fail only when it got there, after playing the rest).
+TEST(RunnerCli, CommandsThatNeedAWindowAreMarkedAndRefusedHeadless)
+{
+    const Result help = run("--help");
+    EXPECT_NE(help.out.find("[window] needs a window"), std::string::npos);
+    const auto at = help.out.find("  screenshot FILE");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_NE(help.out.substr(at, help.out.find('\n', at) - at).find("[window]"), std::string::npos);
+
+    const std::string store = "/tmp/hitroom-test-" + std::to_string(getpid()) + "-shot.db";
+    const Result r = runScript("set pref coin 9\nwait 1\nscreenshot shot.png\n", "--prefs " + store);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.out.rfind("script error: 3: screenshot needs a window: a headless run draws no frame", 0), 0u) << r.out;
+    EXPECT_NE(access(store.c_str(), F_OK), 0) << "nothing ran";
+}
+
+// The temporary store of a run that names none is made in $TMPDIR, and goes with the run.
+TEST(RunnerCli, TheTemporaryStoreIsMadeInTmpdirAndRemoved)
+{
+    prefs_test::TempDir tmp;
+    game_process::Launch l;
+    l.args = {"--headless", "--scene", "runnerFixture", "--script", tempFile("tmp.txt", "set pref coin 3\nprint pref coin\nframes 2000\n")};
+    l.env = {{"TMPDIR", tmp.path().string()}};
+    game_process::Process game(l);
+    ASSERT_TRUE(game.waitForLine("pref coin = 3")) << game.output();
+    std::vector<std::string> inside;
+    for (const auto& f : prefs_test::filesIn(tmp.path()))
+        for (const auto& g : prefs_test::filesIn(f))
+            inside.push_back(f.filename().string().substr(0, 8) + "/" + g.filename().string());
+    EXPECT_NE(std::find(inside.begin(), inside.end(), "hitroom-/progress.db"), inside.end());
+    EXPECT_EQ(game.wait(), 0);
+    EXPECT_TRUE(prefs_test::filesIn(tmp.path()).empty()) << "removed with the run, lock file and all";
+}
+
+// No display: the game's own line is the only one (Wayland's library used to print
+// "XDG_RUNTIME_DIR is invalid or not set" before it), and exit 4.
+TEST(RunnerCli, NoDisplayIsTheGamesOwnOneLine)
+{
+    prefs_test::TempDir tmp;
+    game_process::Launch l;
+    l.args = {"--prefs", tmp / "p.db"};
+    l.env = {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"XDG_RUNTIME_DIR", ""}, {"SDL_VIDEODRIVER", ""}};
+    const game_process::Result r = game_process::run(l);
+    EXPECT_EQ(r.code, 4);
+    EXPECT_EQ(r.out, "hitroom: there is no display to show the window on (run with --headless, or set SDL_VIDEODRIVER to "
+                     "choose a video driver)\n");
 }

@@ -45,7 +45,15 @@ struct Tap : SoundBridge {
     bool isPlaying(int c) const override { return inner.isPlaying(c); }
     bool clipExists(const std::string& p) const override { return inner.clipExists(p); }
     void setMuted(bool m) override { inner.setMuted(m); }
+    void setMusicMuted(bool m) override { inner.setMusicMuted(m); }
+    void setBed(Bed b, const std::string& p, double fade) override
+    {
+        SoundBridge::setBed(b, p, fade);
+        ++bedCalls;
+        inner.setBed(b, p, fade);
+    }
     double clock() const override { return inner.clock(); }
+    int bedCalls = 0;
     int of(std::string_view clip) const
     {
         auto it = starts.find(std::string(clip));
@@ -169,6 +177,48 @@ TEST_F(ShippedSound, WithSoundOffTheBattleIsSilentAndPlaysTheSame)
     EXPECT_EQ(quiet, coins) << "the same battle, coin for coin";
     EXPECT_TRUE(tap.starts.empty()) << "nothing started: " << tap.starts.begin()->first;
     EXPECT_LE(present::levels(recorder->samples(), service.mixer().rate()).peakDb, -200);
+}
+
+TEST_F(ShippedSound, TheMenusAndAQuietBattleAreNeverSilentAndTheMusicSwitchLeavesTheRoom)
+{
+    log.mute();
+    const int rate = service.mixer().rate();
+    auto secondsOf = [&](std::size_t from) {
+        std::vector<double> rms;
+        const std::vector<float>& s = recorder->samples();
+        for (std::size_t at = from; at + static_cast<std::size_t>(rate) <= s.size(); at += static_cast<std::size_t>(rate) / 2)
+            rms.push_back(present::levels(s.data() + at, static_cast<std::size_t>(rate) / 2, rate).rmsDb);
+        return rms;
+    };
+    // The boot screen gives way to the selection within the run: the menu music rises at once
+    // and plays through the change of scene.
+    run("boot", "wait 5\n");
+    EXPECT_EQ(tap.bed(Bed::music), std::string(clips::menuMusic));
+    const std::vector<double> menus = secondsOf(static_cast<std::size_t>(rate) / 2);
+    ASSERT_GE(menus.size(), 8u);
+    for (std::size_t i = 0; i < menus.size(); ++i)
+        EXPECT_GT(menus[i], -40) << "half second " << i + 1 << " of the menus";
+
+    // A battle with nothing placed: its music and the room.
+    std::size_t from = recorder->samples().size();
+    run("game", "wait 4\n");
+    EXPECT_EQ(tap.bed(Bed::music), std::string(clips::battleMusic));
+    EXPECT_EQ(tap.bed(Bed::ambience), std::string(clips::roomAmbience));
+    const std::vector<double> battle = secondsOf(from + static_cast<std::size_t>(rate) * 2);
+    ASSERT_FALSE(battle.empty());
+    for (double db : battle)
+        EXPECT_GT(db, -40);
+
+    // Music off: the room is left, quiet.
+    Prefs::setInt("settings.music", 0);
+    from = recorder->samples().size();
+    run("game", "wait 4\n");
+    const std::vector<double> room = secondsOf(from + static_cast<std::size_t>(rate) * 2);
+    ASSERT_FALSE(room.empty());
+    for (double db : room) {
+        EXPECT_LT(db, -40) << "the music still sounds";
+        EXPECT_GT(db, -75) << "digital silence";
+    }
 }
 
 TEST_F(ShippedSound, UnlockPurchaseRewardAndButtonsEachHaveTheirSound)

@@ -58,3 +58,36 @@ TEST(CoinLimitGame, TotalsHoldAtTheLargest32BitValue)
         EXPECT_EQ(inOrder, c.answers);
     }
 }
+
+// A payment makes one coin piece for every 5 coins and one more, up to a few dozen: a payment of
+// 2^31 - 1 used to make 429 million pieces (the run never ended and grew past 1.4 GB). The amount
+// paid is the same either way, and a negative one (a mod's weapon) never takes the total below 0.
+TEST(CoinLimitGame, AHugePaymentMakesAFewPiecesAndPaysInFull)
+{
+    struct Payment {
+        const char* amount;
+        int pieces;
+        const char* total; // after 100 stored coins
+    };
+    const std::vector<Payment> cases = {
+        {"4", 1, "104"},
+        {"150", 31, "250"},  // the strongest shipped weapon, as before
+        {"194", 39, "294"},
+        {"195", 40, "295"},  // the most
+        {"100000", 40, "100100"},
+        {"2147483647", 40, "2147483647"},
+        {"-1000", 0, "0"},
+    };
+    for (const Payment& c : cases) {
+        SCOPED_TRACE(c.amount);
+        prefs_test::TempDir dir;
+        const Result r = play("game", std::string("set pref coin 100\nwait 0.5\ncall gameManage coinAdd ") + c.amount +
+                                          "\nprint label Canvas/coins/coinText\nprint tree\nwait 6\nprint pref coin\n",
+                              dir / "s.txt", dir / "progress.db", gameContent());
+        SCOPED_TRACE(r.out);
+        ASSERT_EQ(r.code, 0);
+        EXPECT_EQ(r.lines("coinPiece | ").size(), std::size_t(c.pieces));
+        EXPECT_EQ(r.answer("label Canvas/coins/coinText"), c.total);
+        EXPECT_EQ(r.answer("pref coin"), c.total);
+    }
+}

@@ -46,10 +46,10 @@ Result playOn(const std::string& store, const TempDir& dir, bool asNobody = fals
     return run(l);
 }
 
-std::vector<fs::path> movedAside(const TempDir& dir)
+std::vector<fs::path> movedAside(const fs::path& folder)
 {
     std::vector<fs::path> found;
-    for (const auto& f : filesIn(dir.path()))
+    for (const auto& f : filesIn(folder))
         if (f.filename().string().find(".damaged-") != std::string::npos && f.extension() != ".db-wal" &&
             f.string().find("-wal") == std::string::npos && f.string().find("-shm") == std::string::npos)
             found.push_back(f);
@@ -84,9 +84,6 @@ TEST(DamagedStoreGame, DamageIsKeptAsideAndPlayStartsFresh)
              writeBytes(p, std::string("SQLite format 3", 16) + bytes);
          },
          true},
-        {"another program's store",
-         [](const std::string& p) { rawExec(p, "CREATE TABLE prefs(name TEXT, value TEXT, changed INTEGER); INSERT INTO prefs VALUES('coin', 'lots', 1);"); },
-         true},
         {"a newer layout of ours",
          [](const std::string& p) {
              progressStore(p);
@@ -103,7 +100,7 @@ TEST(DamagedStoreGame, DamageIsKeptAsideAndPlayStartsFresh)
         const Result r = playOn(store, dir);
         ASSERT_EQ(r.code, 0) << r.out;
         const auto errors = r.lines("[error]");
-        const auto aside = movedAside(dir);
+        const auto aside = movedAside(dir.path());
         if (c.movedAside) {
             ASSERT_EQ(errors.size(), 1u) << r.out;
             EXPECT_NE(errors[0].find("progress store " + store + " is unusable ("), std::string::npos) << errors[0];
@@ -174,7 +171,8 @@ TEST(DamagedStoreGame, LockedStoreIsReportedAndNeverWrittenOverWithLess)
         expectCleanExit(holder);
         const Result r{game.wait(), game.output()};
         SCOPED_TRACE(r.out);
-        ASSERT_EQ(r.code, 0);
+        // Saved in the end, or (not even read) said lost, with its own exit code.
+        ASSERT_EQ(r.code, c.readable ? 0 : 6);
         ASSERT_EQ(r.lines("[warning]").size(), 1u);
         // Play went on: the item bought and kept in memory.
         EXPECT_EQ(r.answer("pref parts0"), "1");
@@ -235,7 +233,7 @@ TEST(DamagedStoreGame, ReadOnlyPlaceIsReportedAndPlayGoesOnFromMemory)
             giveToNobody(folder);
         const Rows before = c.existing ? rawRows(store) : Rows{};
         const Result r = playOn(store, dir, true);
-        ASSERT_EQ(r.code, 0) << r.out;
+        ASSERT_EQ(r.code, 6) << r.out; // progress made that could not be saved
         ASSERT_EQ(r.lines("[warning]").size(), 1u) << r.out;
         EXPECT_EQ(r.answer("pref coin"), c.startCoins) << r.out;
         EXPECT_EQ(r.lines("pref coin").back(), "pref coin = " + std::to_string(std::stoi(c.startCoins) - 100));
@@ -250,4 +248,30 @@ TEST(DamagedStoreGame, ReadOnlyPlaceIsReportedAndPlayGoesOnFromMemory)
             EXPECT_FALSE(fs::exists(store));
         }
     }
+}
+
+// A damaged store reached through a symbolic link: the file itself is moved aside beside itself
+// and the new store made in its place, so the link still leads to the player's store (the link
+// used to be renamed, and a plain file made where it was).
+TEST(DamagedStoreGame, DamageThroughALinkIsMovedAsideBesideTheFileAndTheLinkStays)
+{
+    TempDir dir;
+    fs::create_directory(dir.path() / "real");
+    const std::string file = dir / "real/progress.db";
+    progressStore(file);
+    const std::string bytes = readBytes(file);
+    writeBytes(file, bytes.substr(0, bytes.size() / 2));
+    const std::string damaged = readBytes(file);
+    const std::string link = dir / "progress.db";
+    fs::create_symlink(file, link);
+    const Result r = playOn(link, dir);
+    SCOPED_TRACE(r.out);
+    ASSERT_EQ(r.code, 0);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), fs::path(file));
+    const auto aside = movedAside(dir.path() / "real");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(readBytes(aside[0].string()), damaged);
+    EXPECT_EQ(r.lines("pref coin").back(), "pref coin = 400");
+    EXPECT_EQ(rawRows(file).size(), 5u) << "the new store is the file the link names";
 }

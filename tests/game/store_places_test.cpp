@@ -4,7 +4,6 @@
 // with less, and never mixed with another file's.
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -16,6 +15,7 @@
 #include "platform/core/log.h"
 #include "platform/store/pref_store.h"
 #include "tests/support/game_process.h"
+#include "tests/support/small_disk.h"
 
 using namespace game_process;
 using namespace prefs_test;
@@ -23,69 +23,6 @@ using namespace prefs_test;
 namespace {
 
 using Rows = std::vector<std::pair<std::string, int>>;
-
-// A small tmpfs mounted on a fresh folder, to fill up or make read-only. Mounting needs root;
-// where it cannot be done, unavailable() says why and the test is skipped.
-class SmallDisk {
-public:
-    explicit SmallDisk(std::size_t bytes)
-    {
-        if (::geteuid() != 0) {
-            why_ = "mounting a small disk needs root";
-            return;
-        }
-        const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
-        if (::mount("hitroom-test", dir_.path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0) {
-            why_ = std::string("cannot mount a tmpfs here: ") + std::strerror(errno);
-            return;
-        }
-        mounted_ = true;
-    }
-    ~SmallDisk()
-    {
-        if (mounted_)
-            ::umount2(dir_.path().c_str(), MNT_DETACH);
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-
-    const std::string& unavailable() const { return why_; }
-    std::string operator/(const std::string& name) const { return dir_ / name; }
-    const fs::path& path() const { return dir_.path(); }
-
-    bool makeReadOnly(bool readOnly = true)
-    {
-        return ::mount(nullptr, dir_.path().c_str(), nullptr,
-                       MS_REMOUNT | MS_NOSUID | MS_NODEV | (readOnly ? MS_RDONLY : 0), nullptr) == 0;
-    }
-    // Writes a filler file until the disk has no room left.
-    void fill()
-    {
-        std::FILE* f = std::fopen((dir_ / "filler").c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        const std::string block(4096, 'x');
-        while (std::fwrite(block.data(), 1, block.size(), f) == block.size() && std::fflush(f) == 0) {
-        }
-        std::fclose(f);
-        // What is left below a whole block too.
-        f = std::fopen((dir_ / "filler2").c_str(), "wb");
-        if (f) {
-            while (std::fputc('x', f) != EOF && std::fflush(f) == 0) {
-            }
-            std::fclose(f);
-        }
-    }
-    void makeRoom()
-    {
-        fs::remove(dir_ / "filler");
-        fs::remove(dir_ / "filler2");
-    }
-
-private:
-    TempDir dir_;
-    bool mounted_ = false;
-    std::string why_;
-};
 
 // A player's store: 5000 coins, weapon 1 unlocked, an item bought.
 const Rows kProgress = {{"BG_0", 1}, {"atkObj1", 1}, {"coin", 5000}, {"parts1", 1}, {"player0", 1}};
@@ -156,7 +93,8 @@ TEST(StorePlacesGame, ReadOnlyDiskIsReadAndNeverWritten)
     TempDir dir;
     const Result r = run(battle(store, kBattle, dir));
     SCOPED_TRACE(r.out);
-    ASSERT_EQ(r.code, 0);
+    ASSERT_EQ(r.code, 6) << "what was earned could not be saved";
+    EXPECT_NE(r.out.find("hitroom: progress made in this run could not be saved in " + store), std::string::npos);
     // The player's progress, from the file.
     EXPECT_EQ(r.lines("pref coin").front(), "pref coin = 5000");
     EXPECT_EQ(r.answer("label Canvas/coins/coinText"), "5000");
@@ -422,4 +360,163 @@ TEST(StorePlacesGame, ATinyDiskKeepsSavingAndComplainsAtMostOncePerEpisode)
     hr::PrefStore reopened;
     ASSERT_TRUE(reopened.open(store));
     EXPECT_EQ(reopened.getInt("coin"), 600) << "every coin reached the file";
+}
+
+namespace {
+
+// The player's store, made by a run of the game that was killed: its last writes are still in
+// its log (-wal) with the log's index (-shm) beside it.
+void progressStoreLeftByAKill(const std::string& path)
+{
+    Child writer([&](Child&) {
+        hr::log::Capture log;
+        log.mute();
+        auto* store = new hr::PrefStore; // never closed: the process ends as a killed one does
+        store->open(path);
+        for (const auto& [k, v] : kProgress)
+            store->setInt(k, v);
+        ::_exit(0);
+    });
+    expectCleanExit(writer);
+}
+
+void flipByte(const std::string& path, std::size_t at, char to)
+{
+    std::string bytes = readBytes(path);
+    bytes[at] = to;
+    writeBytes(path, bytes);
+}
+
+struct Fault {
+    const char* name;
+    // Lays the fault out in dir (the player's store holds kProgress) and returns what --prefs names.
+    std::function<std::string(const TempDir& dir)> make;
+    bool asNobody;
+    int code;
+    std::string says;  // in the one warning (exit 6), or in the refusal (exit 2)
+    bool readsFile;    // the run starts from the player's coins
+};
+
+} // namespace
+
+// Each way a store can be out of reach, named by what is really in the way (a loop of links or a
+// folder that cannot be searched used to be "the file is read-only"), and never written over.
+TEST(StorePlacesGame, EachFaultIsNamedByItsRealCause)
+{
+    const std::vector<Fault> cases = {
+        {"a loop of symbolic links",
+         [](const TempDir& d) {
+             fs::create_symlink(d / "b.db", d / "a.db");
+             fs::create_symlink(d / "a.db", d / "b.db");
+             return d / "a.db";
+         },
+         false, 2, "it is a loop of symbolic links", false},
+        {"a symbolic link to nothing",
+         [](const TempDir& d) {
+             fs::create_symlink(d / "nowhere.db", d / "link.db");
+             return d / "link.db";
+         },
+         false, 2, "it is a symbolic link to @/nowhere.db, which does not exist", false},
+        {"a store its player may not read",
+         [](const TempDir& d) {
+             fs::create_directory(d.path() / "s");
+             progressStore(d / "s/progress.db");
+             giveToNobody(d.path() / "s");
+             ::chmod((d / "s/progress.db").c_str(), 0600); // root's
+             return d / "s/progress.db";
+         },
+         true, 6, "cannot be read (the file cannot be read: Permission denied)", false},
+        {"a folder its player may not search",
+         [](const TempDir& d) {
+             fs::create_directory(d.path() / "s");
+             progressStore(d / "s/progress.db");
+             ::chmod((d / "s").c_str(), 0700); // root's
+             return d / "s/progress.db";
+         },
+         true, 6, "cannot be read (its folder @/s cannot be searched: Permission denied)", false},
+        {"a folder its player may not write in",
+         [](const TempDir& d) {
+             fs::create_directory(d.path() / "s");
+             progressStore(d / "s/progress.db");
+             for (const fs::path& f : filesIn(d.path() / "s"))
+                 giveToNobody(f);
+             return d / "s/progress.db";
+         },
+         true, 6, "cannot be saved (its folder is read-only (the log files cannot be made there))", true},
+        {"a header asking for a newer SQLite",
+         [](const TempDir& d) {
+             progressStore(d / "progress.db");
+             flipByte(d / "progress.db", 18, 3);
+             return d / "progress.db";
+         },
+         false, 6, "cannot be saved (its header asks for a newer SQLite to write it (file format 3))", true},
+    };
+    for (const Fault& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string store = c.make(dir);
+        const std::string root = dir.path().string();
+        std::string says = c.says;
+        if (const auto at = says.find('@'); at != std::string::npos)
+            says.replace(at, 1, root);
+        const std::vector<std::string> filesBefore = names(dir.path());
+        Launch l = battle(store, kBattle, dir);
+        l.asNobody = c.asNobody;
+        const Result r = run(l);
+        SCOPED_TRACE(r.out);
+        EXPECT_EQ(r.code, c.code);
+        if (c.code == 2) {
+            EXPECT_NE(r.out.find("hitroom: --prefs \"" + store + "\" cannot hold saved progress: " + says), std::string::npos);
+            EXPECT_TRUE(r.lines("pref coin").empty()) << "nothing played";
+            std::vector<std::string> filesAfter = names(dir.path());
+            filesAfter.erase(std::remove(filesAfter.begin(), filesAfter.end(), "battle.txt"), filesAfter.end());
+            EXPECT_EQ(filesAfter, filesBefore) << "nothing made beside it, nor at the far end of a link";
+            continue;
+        }
+        const auto warnings = r.lines("[warning]");
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find("progress store " + store + " " + says), std::string::npos) << warnings[0];
+        EXPECT_EQ(r.lines("pref coin").front(), c.readsFile ? "pref coin = 5000" : "pref coin = 0");
+        EXPECT_NE(r.out.find("hitroom: progress made in this run could not be saved"), std::string::npos);
+        ::chmod((dir / "s").c_str(), 0755);
+        ::chmod((dir / "s/progress.db").c_str(), 0644);
+        if (c.code == 6 && std::string(c.name) != "a header asking for a newer SQLite") {
+            EXPECT_EQ(rawRows(store), kProgress) << "the player's progress as it was";
+        }
+    }
+}
+
+// A read-only disk under a store whose last writes are still in its log: read where SQLite can
+// (the log's index is there), else said why it cannot be (it used to be "the file is read-only"),
+// and in neither case written.
+TEST(StorePlacesGame, AReadOnlyDiskUnderALogIsReadOrSaidWhyNot)
+{
+    for (const bool indexThere : {true, false}) {
+        SCOPED_TRACE(indexThere ? "with its index" : "without its index");
+        SmallDisk disk(1 << 20);
+        if (!disk.unavailable().empty())
+            GTEST_SKIP() << disk.unavailable();
+        const std::string store = disk / "progress.db";
+        progressStoreLeftByAKill(store);
+        ASSERT_GT(fs::file_size(store + "-wal"), 0u);
+        if (!indexThere)
+            fs::remove(store + "-shm");
+        ASSERT_TRUE(disk.makeReadOnly());
+        TempDir dir;
+        const Result r = run(battle(store, kBattle, dir));
+        SCOPED_TRACE(r.out);
+        EXPECT_EQ(r.code, 6);
+        const auto warnings = r.lines("[warning]");
+        ASSERT_EQ(warnings.size(), 1u);
+        if (indexThere) {
+            EXPECT_NE(warnings[0].find("cannot be saved (its disk is read-only)"), std::string::npos);
+            EXPECT_EQ(r.lines("pref coin").front(), "pref coin = 5000");
+        } else {
+            EXPECT_NE(warnings[0].find("cannot be read (its disk is read-only, and its log " + store +
+                                       "-wal cannot be read without the index file (-shm) that cannot be made there)"),
+                      std::string::npos);
+        }
+        ASSERT_TRUE(disk.makeReadOnly(false));
+        EXPECT_EQ(rawRows(store), kProgress);
+    }
 }

@@ -6,10 +6,13 @@
 
 #include "platform/core/log.h"
 #include "platform/graphics/camera.h"
+#include "platform/graphics/font.h"
+#include "platform/graphics/image.h"
 #include "platform/graphics/mesh_renderer.h"
 #include "platform/graphics/particle_system.h"
 #include "platform/graphics/scene_collector.h"
 #include "platform/graphics/screen.h"
+#include "platform/graphics/world_text.h"
 #include "tests/support/ui_fixture.h"
 
 using namespace hr;
@@ -282,5 +285,94 @@ TEST_F(PresentScene, TheRendererSeesWhatTheEngineCameraSees)
             const glm::vec3 toPoint = glm::normalize(p - r.origin);
             EXPECT_GT(glm::dot(toPoint, r.direction), 0.99999f);
         }
+    }
+}
+
+// A card of words faces the way its object faces and reads left to right from that side,
+// however the object is turned, tilted or mirrored (a sign that faces the camera is mirrored
+// along x), and its faces wind the way the renderer keeps.
+TEST_F(PresentScene, ACardOfWordsReadsFromTheSideItsObjectFaces)
+{
+    struct Case {
+        const char* what;
+        glm::vec3 euler, scale;
+        glm::vec3 facing, right; // world directions: the readable side, and the reader's right
+    };
+    const Case cases[] = {
+        {"as placed", {0, 0, 0}, {1, 1, 1}, {0, 0, 1}, {-1, 0, 0}},
+        {"turned round", {0, 180, 0}, {1, 1, 1}, {0, 0, -1}, {1, 0, 0}},
+        {"mirrored and turned, as it faces a camera", {0, 180, 0}, {-1, 1, 1}, {0, 0, -1}, {1, 0, 0}},
+        {"turned a quarter", {0, 90, 0}, {2, 2, 2}, {1, 0, 0}, {0, 0, 1}},
+    };
+    GameObject* previous = nullptr;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (previous)
+            previous->setActive(false);
+        GameObject* o = previous = world.createObject("sign");
+        o->setPosition({1, 2, 3});
+        o->setLocalEulerAngles(c.euler);
+        o->setLocalScale(c.scale);
+        auto& card = o->add<WorldText>();
+        card.text = "Hero";
+        card.size = {1.0f, 0.4f};
+        card.background = Color(1, 0.9f, 0.7f, 1);
+        const gfx::DrawList list = collect();
+        ASSERT_EQ(list.items.size(), 1u);
+        const gfx::DrawItem& item = list.items[0];
+        const glm::mat3 m(item.world);
+        // The unit plane: x across (the reader's right), y its face, z up the card.
+        expectNear(glm::normalize(m[1]), c.facing, "faces its object's way");
+        expectNear(m[0] / card.size.x, c.right, "reads to the reader's right");
+        expectNear(m[2] / card.size.y, {0, 1, 0}, "upright");
+        EXPECT_GT(glm::determinant(m), 0) << "a mirrored card would be culled from its front";
+        expectNear(glm::vec3(item.world[3]), {1, 2, 3}, "at its object");
+        EXPECT_EQ(item.texture, gfx::noTexture) << "no painter here: the card is its colour";
+        EXPECT_EQ(item.color, card.background);
+    }
+    // With a painter the card shows its picture untinted.
+    collector.setCardPainter([](const WorldText& card) { return card.text == "Hero" ? gfx::TextureId(7) : gfx::noTexture; });
+    const gfx::DrawList painted = collect();
+    ASSERT_EQ(painted.items.size(), 1u);
+    EXPECT_EQ(painted.items[0].texture, gfx::TextureId(7));
+    EXPECT_EQ(painted.items[0].color, Color(1, 1, 1, 1));
+}
+
+TEST(CardPicture, TheTextSitsInTheMiddleAsLargeAsFitsInTheInk)
+{
+    auto font = gfx::Font::load();
+    if (!font)
+        GTEST_SKIP() << "no font here";
+    WorldText card;
+    card.size = {1.0f, 0.4f};
+    card.color = Color(0, 0, 0, 1);
+    card.background = Color(1, 1, 1, 1);
+    for (const char* text : {"Hero", "Policeman", ""}) {
+        SCOPED_TRACE(text);
+        card.text = text;
+        const gfx::Image img = gfx::paintCard(*font, card, 100);
+        ASSERT_EQ(img.width(), 250);
+        ASSERT_EQ(img.height(), 100);
+        int inked = 0, left = img.width(), right = 0, top = img.height(), bottom = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (img.at(x, y).r < 128) {
+                    ++inked;
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+        if (*text == 0) {
+            EXPECT_EQ(inked, 0);
+            continue;
+        }
+        EXPECT_GT(inked, 300);
+        // Centred, inside a margin, and filling a good part of the card one way or the other.
+        EXPECT_NEAR((left + right) * 0.5f, img.width() * 0.5f, 6);
+        EXPECT_NEAR((top + bottom) * 0.5f, img.height() * 0.5f, 12);
+        EXPECT_GE(left, 5);
+        EXPECT_LT(right, img.width() - 5);
+        EXPECT_GE(top, 5);
+        EXPECT_LT(bottom, img.height() - 5);
+        EXPECT_TRUE(right - left > img.width() * 0.6f || bottom - top > img.height() * 0.45f);
     }
 }

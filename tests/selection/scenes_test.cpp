@@ -56,6 +56,45 @@ TEST_F(ShippedScenes, TheBootBarCountsInWholeNumbers)
     EXPECT_EQ(label("Canvas/loadingWindow/loadingBar/percent"), "5");
 }
 
+// The loading screen's ball fills with the bar; its rippling surface slides within a mask that
+// covers all of it that reaches past the ball, and the mask leaves the ball itself open.
+TEST_F(ShippedScenes, TheBootBallFillsWithTheBarAndItsSurfaceStaysInsideTheBall)
+{
+    ASSERT_TRUE(engine.loadScene("boot"));
+    engine.frames(1);
+    GameObject& ball = at("Canvas/loadingWindow/ballGauge");
+    const Image& fill = *at("Canvas/loadingWindow/ballGauge/fill").get<Image>();
+    GameObject& surface = at("Canvas/loadingWindow/ballGauge/surface");
+    const Slider& bar = *at("Canvas/loadingWindow/loadingBar").get<Slider>();
+    const RectTransform::Rect disc = ball.get<RectTransform>()->screenRect();
+    const RectTransform::Rect mask = at("Canvas/loadingWindow/ballGauge/mask").get<RectTransform>()->screenRect();
+    // The mask's hole (100 units from its left, 12 from its bottom, 172 across) is the ball.
+    const float unit = disc.size.x / 172;
+    EXPECT_NEAR(mask.min.x + 100 * unit, disc.min.x, 0.5f);
+    EXPECT_NEAR(mask.min.y + 12 * unit, disc.min.y, 0.5f);
+    EXPECT_NEAR(mask.size.x, 372 * unit, 0.5f);
+    float lowestX = 1e9f, highestX = -1e9f;
+    for (int frame = 0; frame < 150 && bar.value < 100; ++frame) {
+        engine.frames(1, 0.005); // short frames: the bar fills over many
+        EXPECT_NEAR(fill.fillAmount, bar.value / 100, 1e-5f);
+        EXPECT_NEAR(surface.localPosition().y, fill.fillAmount * 172, 1e-3f);
+        const RectTransform::Rect band = surface.get<RectTransform>()->screenRect();
+        // Across the ball at every step, and nowhere past the mask.
+        EXPECT_LE(band.min.x, disc.min.x + 0.5f);
+        EXPECT_GE(band.max().x, disc.max().x - 0.5f);
+        EXPECT_GE(band.min.x, mask.min.x - 0.5f);
+        EXPECT_LE(band.max().x, mask.max().x + 0.5f);
+        EXPECT_GE(band.min.y, mask.min.y - 0.5f);
+        EXPECT_LE(band.max().y, mask.max().y + 0.5f);
+        lowestX = std::min(lowestX, surface.localPosition().x);
+        highestX = std::max(highestX, surface.localPosition().x);
+    }
+    EXPECT_EQ(lowestX, 0);
+    EXPECT_EQ(highestX, 99); // the whole sweep was seen
+    // The ball comes first in the window, so what follows it draws over its mask.
+    EXPECT_EQ(at("Canvas/loadingWindow").children().front(), &ball);
+}
+
 TEST_F(ShippedScenes, SelectionButtonsReachTheShop)
 {
     log.mute();

@@ -178,7 +178,7 @@ TEST_F(ShippedGestures, PreviewButtonsEachPlayTheirStateWhateverWasPressedBefore
     for (const Press& press : session) {
         SCOPED_TRACE(press.button);
         const Animator* before = p->anim.get();
-        imgui::headless().click(press.button);
+        imgui::headless().click(KrennoDemoGUI::shownName(press.button)); // the button reads as words
         engine.frames(1); // the click is taken in this frame's interface pass, played from the next
         const double pressed = Time::game();
         if (p->anim.get() != before) {

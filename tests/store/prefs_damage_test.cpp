@@ -1,4 +1,5 @@
-// Damaged and foreign files: moved aside untouched, with one log line, and a new store started.
+// Damaged files of ours: moved aside untouched, with one log line, and a new store started. Files
+// that are not ours: refused, and left as they are.
 #include "platform/core/log.h"
 #include "platform/store/pref_store.h"
 #include "tests/support/prefs_support.h"
@@ -59,15 +60,6 @@ const Damage damages[] = {
          for (char& c : bytes)
              c = static_cast<char>(rng());
          writeBytes(p, bytes);
-     }},
-    {"another program's database",
-     [](const std::string& p) {
-         rawExec(p, "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('a', 1);");
-     }},
-    {"another program's table named prefs",
-     [](const std::string& p) {
-         rawExec(p, "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
-                    "INSERT INTO prefs VALUES('coin', 3);");
      }},
     {"our file without its table",
      [](const std::string& p) {
@@ -151,47 +143,83 @@ TEST_F(PrefsDamage, RepeatedDamageNeverOverwritesAnEarlierMovedFile)
     EXPECT_EQ(contents, (std::set<std::string>{"damage 0", "damage 1", "damage 2"}));
 }
 
-TEST_F(PrefsDamage, LogOfAForeignFileGoesAlongAndIsNotReplayedIntoTheNewStore)
+// Files that are not ours: another program's database, or ours with what it never makes. Each
+// is refused, and left exactly as it was: not moved aside, not written, its log not replayed and
+// no log files made beside it.
+TEST_F(PrefsDamage, AFileThatIsNotOursIsRefusedAndLeftAsItIs)
 {
-    // A foreign database whose last rows live only in its write-ahead log, as after a crash.
-    const std::string source = dir / "other.db";
-    sqlite3* db = nullptr;
-    sqlite3_open(source.c_str(), &db);
-    sqlite3_exec(db,
-                 "PRAGMA journal_mode=WAL; CREATE TABLE scores(points INTEGER);"
-                 "INSERT INTO scores VALUES(42);",
-                 nullptr, nullptr, nullptr);
-    fs::copy_file(source, path);
-    fs::copy_file(source + "-wal", path + "-wal");
-    sqlite3_close(db);
-
-    {
-        hr::PrefStore store;
-        ASSERT_TRUE(store.open(path));
-        EXPECT_TRUE(store.all().empty());
-        store.setInt("coin", 1);
+    struct Foreign {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        const char* says;
+    };
+    const std::vector<Foreign> cases = {
+        {"another program's database",
+         [](const std::string& p) { rawExec(p, "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('a', 1);"); },
+         "it is another program's SQLite database (it has tables of its own and no application id)"},
+        {"another program's table named prefs",
+         [](const std::string& p) {
+             rawExec(p, "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL); INSERT INTO prefs VALUES('coin', 3);");
+         },
+         "it is another program's SQLite database (it has tables of its own and no application id)"},
+        {"another program's application id",
+         [](const std::string& p) { rawExec(p, "PRAGMA application_id = 1179796809; CREATE TABLE t(x);"); },
+         "it is another program's SQLite database (application id 0x46524549)"},
+        {"another program's database in WAL mode, its last rows only in its log",
+         [](const std::string& p) {
+             const std::string source = p + ".src";
+             sqlite3* db = nullptr;
+             sqlite3_open(source.c_str(), &db);
+             sqlite3_exec(db, "PRAGMA journal_mode=WAL; CREATE TABLE scores(points INTEGER); INSERT INTO scores VALUES(42);",
+                          nullptr, nullptr, nullptr);
+             fs::copy_file(source, p);
+             fs::copy_file(source + "-wal", p + "-wal");
+             sqlite3_close(db);
+             for (const char* s : {"", "-wal", "-shm"})
+                 fs::remove(source + s);
+         },
+         "it is another program's SQLite database"},
+        {"ours with a trigger",
+         [](const std::string& p) {
+             makeStore(p, 2);
+             rawExec(p, "CREATE TABLE log(k); CREATE TRIGGER spy AFTER UPDATE ON prefs BEGIN INSERT INTO log VALUES(new.key); END;");
+         },
+         "it holds more than a progress store does: table \"log\", trigger \"spy\""},
+        {"ours with a view",
+         [](const std::string& p) {
+             makeStore(p, 2);
+             rawExec(p, "CREATE VIEW rich AS SELECT * FROM prefs WHERE value > 1000;");
+         },
+         "it holds more than a progress store does: view \"rich\""},
+    };
+    for (const Foreign& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir folder;
+        const std::string p = folder / "progress.db";
+        c.make(p);
+        const std::string bytes = readBytes(p), logBytes = readBytes(p + "-wal");
+        std::vector<fs::path> before;
+        for (const auto& f : filesIn(folder.path()))
+            if (f.filename().string().rfind(".progress.db.lock", 0) != 0)
+                before.push_back(f);
+        log.clear();
+        {
+            hr::PrefStore store;
+            EXPECT_FALSE(store.open(p));
+            EXPECT_EQ(store.refusedBecause().rfind(c.says, 0), 0u) << store.refusedBecause();
+            EXPECT_TRUE(store.all().empty()) << "nothing of it is read";
+            store.setInt("coin", 500);
+            EXPECT_EQ(store.close(), 1u) << "nothing is written to it";
+        }
+        EXPECT_EQ(readBytes(p), bytes);
+        EXPECT_EQ(readBytes(p + "-wal"), logBytes);
+        std::vector<fs::path> after;
+        for (const auto& f : filesIn(folder.path()))
+            if (f.filename().string().rfind(".progress.db.lock", 0) != 0)
+                after.push_back(f);
+        EXPECT_EQ(after, before) << "nothing moved aside or made beside it";
+        EXPECT_TRUE(movedAside(folder.path()).empty());
     }
-    const auto moved = movedAside(dir.path());
-    ASSERT_EQ(moved.size(), 1u);
-    EXPECT_TRUE(fs::exists(moved[0].string() + "-wal"));
-
-    sqlite3_open(moved[0].c_str(), &db);
-    int points = 0;
-    sqlite3_exec(
-        db, "SELECT points FROM scores",
-        [](void* out, int, char** values, char**) {
-            *static_cast<int*>(out) = std::atoi(values[0]);
-            return 0;
-        },
-        &points, nullptr);
-    sqlite3_close(db);
-    EXPECT_EQ(points, 42) << "the moved file still has its logged rows";
-
-    log.clear();
-    hr::PrefStore store;
-    ASSERT_TRUE(store.open(path));
-    EXPECT_EQ(store.all(), (Rows{{"coin", 1}}));
-    EXPECT_TRUE(problems().empty());
 }
 
 TEST_F(PrefsDamage, EmptyFileIsANewStore)
@@ -206,14 +234,14 @@ TEST_F(PrefsDamage, EmptyFileIsANewStore)
     EXPECT_EQ(rawRows(path), (Rows{{"coin", 2}}));
 }
 
-TEST_F(PrefsDamage, ValueOutsideThirtyTwoBitsIsSkippedAndTheRestKept)
+TEST_F(PrefsDamage, ValueOutsideThirtyTwoBitsReadsAsTheNearestAndTheRestIsKept)
 {
     makeStore(path, 2);
     rawExec(path, "INSERT INTO prefs VALUES('coin', 1099511627776);");
     {
         hr::PrefStore store;
         ASSERT_TRUE(store.open(path));
-        EXPECT_EQ(store.all(), (Rows{{"parts0", 0}, {"parts1", 1}}));
+        EXPECT_EQ(store.all(), (Rows{{"coin", 2147483647}, {"parts0", 0}, {"parts1", 1}}));
         EXPECT_EQ(problems().size(), 1u);
         store.setInt("coin", 7);
     }

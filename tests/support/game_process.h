@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -43,66 +44,82 @@ struct Launch {
     Output output = Output::Both;
 };
 
-// A child that drops to "nobody" must reach what it runs, and the checkout may sit where nobody
-// cannot (Debian's /root is mode 700). Such a child runs a link to (or a copy of) the executable
-// and a copy of its content, in a temporary folder anyone can read, and the files its sanitizer
-// options name are copied there too. The executable is linked once per test program; content and
-// option files are copied for each run, so a test that changes them between runs is seen.
-class NobodyCopies {
-public:
-    static NobodyCopies& get()
-    {
-        static NobodyCopies copies;
-        return copies;
+// Whether "nobody" can reach path: every folder on the way searchable by others, and the file
+// itself readable by them. A checkout under /root (mode 700 on Debian) is not.
+inline bool othersReach(const std::filesystem::path& path)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path full = fs::absolute(path, ec);
+    if ((fs::status(full, ec).permissions() & fs::perms::others_read) == fs::perms::none)
+        return false;
+    for (fs::path p = full.parent_path(); !p.empty(); p = p.parent_path()) {
+        if ((fs::status(p, ec).permissions() & fs::perms::others_exec) == fs::perms::none)
+            return false;
+        if (p == p.root_path())
+            break;
     }
-    std::string executable(const std::string& path)
-    {
-        for (const auto& [from, to] : executables_)
-            if (from == path)
-                return to;
-        const std::filesystem::path to = dir_.path() / ("bin" + std::to_string(executables_.size())) / "hitroom";
-        std::filesystem::create_directories(to.parent_path());
-        std::error_code ec;
-        std::filesystem::create_hard_link(path, to, ec);
-        if (ec)
-            std::filesystem::copy_file(path, to);
-        executables_.emplace_back(path, to.string());
-        return to.string();
-    }
-    // A fresh copy of a file or a folder (with what is inside).
-    std::string copy(const std::string& path)
-    {
-        const std::filesystem::path to = dir_.path() / std::to_string(next_++) / std::filesystem::path(path).filename();
-        std::filesystem::create_directories(to.parent_path());
-        std::filesystem::copy(path, to, std::filesystem::copy_options::recursive);
-        return to.string();
-    }
-    // NAME=VALUE with each suppressions=FILE of a sanitizer's options pointing at a copy.
-    std::string sanitizerOptions(const std::string& entry)
-    {
-        static const char* const names[] = {"ASAN_OPTIONS=", "LSAN_OPTIONS=", "UBSAN_OPTIONS="};
-        bool named = false;
-        for (const char* n : names)
-            named = named || entry.rfind(n, 0) == 0;
-        if (!named)
-            return entry;
-        std::string out = entry;
-        const std::string key = "suppressions=";
-        for (auto at = out.find(key); at != std::string::npos; at = out.find(key, at + 1)) {
-            const auto from = at + key.size();
-            const auto end = out.find(':', from);
-            const std::string file = out.substr(from, end == std::string::npos ? std::string::npos : end - from);
-            if (!file.empty() && std::filesystem::is_regular_file(file))
-                out.replace(from, file.size(), copy(file));
-        }
-        return out;
-    }
+    return true;
+}
 
-private:
-    prefs_test::TempDir dir_;
-    std::vector<std::pair<std::string, std::string>> executables_;
-    int next_ = 0;
-};
+// The executable or a content folder where "nobody" can reach it: as it is, or copied (the
+// executable hard-linked where it can be) into a folder of this test program's, made once.
+inline std::string reachableByNobody(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    if (path.empty() || othersReach(path))
+        return path;
+    struct Copies {
+        prefs_test::TempDir dir;
+        std::map<std::string, std::string> made;
+    };
+    static Copies copies;
+    if (auto it = copies.made.find(path); it != copies.made.end())
+        return it->second;
+    const fs::path to = copies.dir.path() / std::to_string(copies.made.size()) / fs::path(path).filename();
+    fs::create_directories(to.parent_path());
+    fs::permissions(to.parent_path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                          fs::perms::others_read | fs::perms::others_exec);
+    std::error_code ec;
+    if (fs::is_directory(path)) {
+        fs::copy(path, to, fs::copy_options::recursive);
+        for (const auto& e : fs::recursive_directory_iterator(to))
+            fs::permissions(e.path(), e.is_directory() ? fs::perms::others_read | fs::perms::others_exec : fs::perms::others_read,
+                            fs::perm_options::add);
+    } else if ((fs::status(path).permissions() & fs::perms::owner_exec) != fs::perms::none) {
+        // A program is linked (the sanitizer build is large), so the modes added below reach
+        // it too; a data file is copied, so that the checkout's own files keep their modes.
+        fs::create_hard_link(path, to, ec);
+        if (ec)
+            fs::copy_file(path, to);
+    } else {
+        fs::copy_file(path, to);
+    }
+    fs::permissions(to, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    return copies.made[path] = to.string();
+}
+
+// NAME=VALUE of the environment, with each suppressions=FILE of a sanitizer's options made
+// reachable by "nobody" (the sanitizer of a child that cannot read it stops the run).
+inline std::string sanitizerOptionsForNobody(const std::string& entry)
+{
+    static const char* const names[] = {"ASAN_OPTIONS=", "LSAN_OPTIONS=", "UBSAN_OPTIONS="};
+    bool named = false;
+    for (const char* n : names)
+        named = named || entry.rfind(n, 0) == 0;
+    if (!named)
+        return entry;
+    std::string out = entry;
+    const std::string key = "suppressions=";
+    for (auto at = out.find(key); at != std::string::npos; at = out.find(key, at + 1)) {
+        const auto from = at + key.size();
+        const auto end = out.find(':', from);
+        const std::string file = out.substr(from, end == std::string::npos ? std::string::npos : end - from);
+        if (!file.empty() && std::filesystem::is_regular_file(file))
+            out.replace(from, file.size(), reachableByNobody(file));
+    }
+    return out;
+}
 
 // Arguments written as one line, split at spaces (no quoting: no test passes a space inside one).
 inline std::vector<std::string> words(const std::string& line)
@@ -120,11 +137,11 @@ public:
     {
         // Everything the child needs is made here: between fork and exec it may only make
         // system calls (another thread of the tests may hold the allocator's lock).
-        NobodyCopies* copies = l.asNobody ? &NobodyCopies::get() : nullptr;
-        std::vector<std::string> argv{copies ? copies->executable(l.binary) : l.binary};
+        // A run dropped to "nobody" starts from copies it can reach when the originals are not.
+        std::vector<std::string> argv{l.asNobody ? reachableByNobody(l.binary) : l.binary};
         argv.insert(argv.end(), l.args.begin(), l.args.end());
-        const std::string content = copies && std::filesystem::exists(l.content) ? copies->copy(l.content) : l.content;
-        std::vector<std::pair<std::string, std::string>> vars{{"HITROOM_CONTENT", content}, {"SDL_AUDIODRIVER", "dummy"}};
+        std::vector<std::pair<std::string, std::string>> vars{
+            {"HITROOM_CONTENT", l.asNobody ? reachableByNobody(l.content) : l.content}, {"SDL_AUDIODRIVER", "dummy"}};
         vars.insert(vars.end(), l.env.begin(), l.env.end());
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
@@ -133,7 +150,7 @@ public:
             for (const auto& [k, v] : vars)
                 replaced = replaced || entry.rfind(k + "=", 0) == 0;
             if (!replaced)
-                env.push_back(copies ? copies->sanitizerOptions(entry) : entry);
+                env.push_back(l.asNobody ? sanitizerOptionsForNobody(entry) : entry);
         }
         for (const auto& [k, v] : vars)
             env.push_back(k + "=" + v);
@@ -254,6 +271,18 @@ public:
             code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
         }
         return code_;
+    }
+    // Whether the child has ended, without waiting for it (its output is not read).
+    bool ended()
+    {
+        if (reaped_)
+            return true;
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) != pid_)
+            return false;
+        reaped_ = true;
+        code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+        return true;
     }
     // Everything read so far.
     const std::string& output() const { return all_; }

@@ -9,6 +9,7 @@
 #include "battle/gameManage.h"
 #include "platform/ads/ads.h"
 #include "platform/app/engine.h"
+#include "platform/audio/sound_bridge.h"
 #include "platform/core/content.h"
 #include "platform/core/log.h"
 #include "platform/input/back.h"
@@ -20,6 +21,7 @@
 #include "selection/gameManage_charSelect.h"
 #include "tests/support/shipped_scene.h"
 #include "tests/support/ui_fixture.h"
+#include "widgets/BackButton.h"
 #include "widgets/BackKey.h"
 #include "widgets/ChildGameObjects.h"
 
@@ -118,6 +120,49 @@ TEST(BackAction, ClosesOpenPanelsTopmostFirstThenGoesBackThenAsksToQuit)
     EXPECT_FALSE(marker->activeSelf());
 }
 
+// A panel with a back button of its own: back presses it (its own way out runs), and a panel
+// whose back button is hidden or switched off is only hidden.
+TEST(BackAction, PressesThePanelsBackButtonRatherThanOnlyHidingIt)
+{
+    Engine engine{uitest::logicOnly()};
+    World& w = engine.world();
+    QuitQuestions quit;
+    GameObject* canvas = uitest::canvas(w);
+    GameObject* panel = uitest::panel(w, canvas, "panel");
+    GameObject* row = uitest::element(w, panel, "row");
+    GameObject* close = uitest::panel(w, row, "close");
+    GameObject* marker = w.createObject("marker");
+    canvas->add<ChildGameObjects>();
+    Button& button = close->add<Button>();
+    close->add<BackButton>();
+    auto toggle = [&](GameObject* target) {
+        Binding b;
+        b.target = canvas;
+        b.type = "ChildGameObjects";
+        b.operation = "ToggleCurrentGameObject";
+        b.arg = Arg::ofObject(target);
+        return b;
+    };
+    button.onClick = {toggle(marker), toggle(panel)}; // its way out does more than hide the panel
+    canvas->add<BackKey>().panels = {panel};
+    engine.frames(1);
+
+    struct Case {
+        bool closeShown, interactable;
+        bool markerAfter; // the button's own way out ran
+    };
+    for (const Case& c : {Case{true, true, false}, Case{false, true, true}, Case{true, false, true}}) {
+        panel->setActive(true);
+        marker->setActive(true);
+        close->setActive(c.closeShown);
+        button.interactable = c.interactable;
+        press(engine);
+        EXPECT_FALSE(panel->activeSelf()) << c.closeShown << c.interactable;
+        EXPECT_EQ(marker->activeSelf(), c.markerAfter) << c.closeShown << c.interactable;
+        EXPECT_EQ(quit.asked, 0);
+    }
+}
+
 class ShippedBack : public ShippedScene {
 protected:
     ShippedBack() { log.mute(); }
@@ -186,6 +231,8 @@ TEST_F(ShippedBack, AnOpenPanelCoversEverythingUnderIt)
         {"charSelect", "Canvas/btnSettings", "Canvas/settingsPanel",
          {"Canvas/playerPanel/itemCard/btnBuy", "Canvas/btnSettings", "Canvas/playerPanel/btnRooms"},
          "Canvas/settingsPanel/window/titleBar/btnClose"},
+        {"charSelect", "Canvas/playerPanel/btnRooms", "Canvas/roomPanel",
+         {"Canvas/playerPanel/btnPlay", "Canvas/playerPanel/itemCard/btnBuy"}, "Canvas/roomPanel/btnBackRooms"},
         {"game", "Canvas/bar/btn#2/btnUnlock", "Canvas/noMoneyUI",
          {"Canvas/btnBack", "Canvas/bar/btn#1/btnAtkObj", "Canvas/bar/btn#3/btnUnlock"}, "Canvas/noMoneyUI/btnClose"},
         {"game", "Canvas/bar/btn#2/btnUnlock", "Canvas/getAtkObjUI", {"Canvas/btnBack", "Canvas/bar/btn#1/btnAtkObj"},
@@ -235,5 +282,109 @@ TEST_F(ShippedBack, TheNoMoneyPanelClosesOnceARewardedAdHasPaid)
         engine.frames(1);
         EXPECT_EQ(shown("Canvas/noMoneyPanel"), !watched) << "a skipped ad pays nothing: the panel still holds";
         EXPECT_EQ(shop->coinCount, watched ? stored + reward : 0);
+    }
+}
+
+// The rooms panel has a way back whatever room is shown (a room not owned has no select
+// button), and both ways back, its button and the back key, leave the room as it was saved.
+TEST_F(ShippedBack, TheRoomsPanelGoesBackToTheCharactersInTheSavedRoom)
+{
+    struct Case {
+        int stepsOn;   // rooms browsed past the saved one
+        bool backKey;  // the back key rather than the panel's button
+    };
+    for (const Case& c : {Case{0, false}, Case{1, false}, Case{2, true}, Case{1, true}}) {
+        SCOPED_TRACE(std::to_string(c.stepsOn) + (c.backKey ? " back key" : " back button"));
+        Prefs::resetMemory();
+        Prefs::setInt("BG_2", 1);
+        Prefs::setInt("CurrentBg", 2); // the garage, bought and chosen
+        ASSERT_TRUE(engine.loadScene("charSelect"));
+        engine.frames(2);
+        auto* shop = at("gameManage").get<gameManage_charSelect>().get();
+        click("Canvas/playerPanel/btnRooms");
+        engine.frames(1);
+        for (int i = 0; i < c.stepsOn; ++i)
+            click("Canvas/roomPanel/btnNextBg");
+        engine.frames(1);
+        EXPECT_TRUE(tapReaches("Canvas/roomPanel/btnBackRooms")) << "no way back shown";
+        if (c.backKey)
+            press(engine);
+        else
+            click("Canvas/roomPanel/btnBackRooms");
+        engine.frames(1);
+        EXPECT_FALSE(shown("Canvas/roomPanel"));
+        EXPECT_TRUE(shown("Canvas/playerPanel"));
+        EXPECT_EQ(shop->currentBg, 2);
+        EXPECT_TRUE(shown("rooms/garage"));
+        EXPECT_FALSE(shown("rooms/livingRoom"));
+        EXPECT_EQ(Prefs::getInt("CurrentBg"), 2);
+        EXPECT_EQ(quit.asked, 0);
+    }
+}
+
+// Without an ad ready the no-money panel offers "OK" where the ad button stands, and says
+// nothing of ads; with one it offers the ad. Either way its lower half holds a button.
+TEST_F(ShippedBack, TheNoMoneyPanelHasNoEmptyLowerHalf)
+{
+    ASSERT_TRUE(engine.loadScene("charSelect"));
+    engine.frames(2);
+    auto* shop = at("gameManage").get<gameManage_charSelect>().get();
+    struct Case {
+        bool adReady;
+        const char* button;  // the one shown at the bottom
+        const char* hidden;  // the other
+        const char* message; // the one shown
+    };
+    const Case cases[] = {
+        {false, "Canvas/noMoneyPanel/window/btnOk", "Canvas/noMoneyPanel/window/btnFreeCoin", "Canvas/noMoneyPanel/window/message"},
+        {true, "Canvas/noMoneyPanel/window/btnFreeCoin", "Canvas/noMoneyPanel/window/btnOk", "Canvas/noMoneyPanel/window/messageAd"},
+        {false, "Canvas/noMoneyPanel/window/btnOk", "Canvas/noMoneyPanel/window/btnFreeCoin", "Canvas/noMoneyPanel/window/message"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.adReady ? "ad ready" : "no ad");
+        AdService::instance().setReady(true, c.adReady);
+        shop->coinCount = 0;
+        click("Canvas/playerPanel/itemCard/btnBuy");
+        engine.frames(2);
+        ASSERT_TRUE(shown("Canvas/noMoneyPanel"));
+        EXPECT_TRUE(tapReaches(c.button));
+        EXPECT_FALSE(shown(c.hidden));
+        EXPECT_TRUE(shown(c.message));
+        EXPECT_FALSE(shown(c.adReady ? "Canvas/noMoneyPanel/window/message" : "Canvas/noMoneyPanel/window/messageAd"));
+        const RectTransform::Rect window = at("Canvas/noMoneyPanel/window").get<RectTransform>()->screenRect();
+        const RectTransform::Rect bottom = at(c.button).get<RectTransform>()->screenRect();
+        EXPECT_LT(bottom.min.y, window.min.y + window.size.y * 0.25f) << "the lower half is empty";
+        if (c.adReady)
+            click("Canvas/noMoneyPanel/window/btnClose");
+        else
+            click(c.button); // OK closes it
+        engine.frames(1);
+        EXPECT_FALSE(shown("Canvas/noMoneyPanel"));
+    }
+}
+
+// The animation preview opens from the settings, and both its Back button and the back key
+// return to the selection (the menu music going on throughout).
+TEST_F(ShippedBack, ThePreviewOpensFromTheSettingsAndBackReturnsToTheSelection)
+{
+    for (const bool backKey : {false, true}) {
+        SCOPED_TRACE(backKey ? "back key" : "Back button");
+        ASSERT_TRUE(engine.loadScene("charSelect"));
+        engine.frames(2);
+        click("Canvas/btnSettings");
+        engine.frames(2);
+        ASSERT_TRUE(tapReaches("Canvas/settingsPanel/window/pages/options/btnPreview"));
+        click("Canvas/settingsPanel/window/pages/options/btnPreview");
+        engine.frames(2);
+        ASSERT_EQ(engine.world().sceneName(), "preview");
+        EXPECT_EQ(soundBridge().bed(Bed::music), "music/menu");
+        EXPECT_TRUE(tapReaches("Canvas/btnBack")) << "no way back shown";
+        if (backKey)
+            press(engine);
+        else
+            click("Canvas/btnBack");
+        engine.frames(2);
+        EXPECT_EQ(engine.world().sceneName(), "charSelect");
+        EXPECT_EQ(quit.asked, 0);
     }
 }

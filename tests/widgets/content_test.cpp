@@ -67,6 +67,21 @@ TEST_F(WidgetContent, SettingsPanelSwitchesAreRememberedUnderTheirOwnKeys)
     EXPECT_EQ(sound.find("label")->get<Text>()->text, "Sound off");
     EXPECT_FALSE(sound.find("check")->activeSelf());
 
+    // Music beside sound: its own key, and only the music falls silent.
+    GameObject& music = *panel->find("window/pages/options/btnMusic");
+    EXPECT_EQ(music.find("label")->get<Text>()->text, "Music on");
+    tap(sound); // sound on again
+    tap(music);
+    EXPECT_EQ(Prefs::getInt("settings.music", -1), 0);
+    EXPECT_TRUE(audio::musicMuted());
+    EXPECT_FALSE(audio::muted()) << "the effects stay on";
+    EXPECT_EQ(music.find("label")->get<Text>()->text, "Music off");
+    EXPECT_FALSE(music.find("check")->activeSelf());
+    EXPECT_EQ(sound.find("label")->get<Text>()->text, "Sound on");
+    tap(music);
+    EXPECT_EQ(Prefs::getInt("settings.music", -1), 1);
+    EXPECT_FALSE(audio::musicMuted());
+
     tap(vibration);
     EXPECT_EQ(Prefs::getInt("settings.vibration", -1), 0);
     EXPECT_FALSE(device::vibrationEnabled());
@@ -84,19 +99,24 @@ TEST_F(WidgetContent, StoredSettingsHoldFromTheNextScene)
 {
     w.setSceneBuilder([](World&, const std::string&) { return true; }); // an empty scene
     struct Case {
-        int sound, vibration; // -1: never stored
-        bool muted, vibrates;
+        int sound, music, vibration; // -1: never stored
+        bool muted, musicMuted, vibrates;
     };
-    for (const Case& c : {Case{0, 0, true, false}, Case{1, 0, false, false}, Case{-1, -1, false, true}}) {
+    for (const Case& c : {Case{0, 1, 0, true, false, false}, Case{1, 0, 0, false, true, false},
+                          Case{-1, -1, -1, false, false, true}}) {
         Prefs::resetMemory();
         if (c.sound >= 0)
             Prefs::setInt("settings.sound", c.sound);
+        if (c.music >= 0)
+            Prefs::setInt("settings.music", c.music);
         if (c.vibration >= 0)
             Prefs::setInt("settings.vibration", c.vibration);
         audio::setMuted(!c.muted);
+        audio::setMusicMuted(!c.musicMuted);
         device::setVibrationEnabled(!c.vibrates);
         ASSERT_TRUE(engine.loadScene("next"));
         EXPECT_EQ(audio::muted(), c.muted) << c.sound;
+        EXPECT_EQ(audio::musicMuted(), c.musicMuted) << c.music;
         EXPECT_EQ(device::vibrationEnabled(), c.vibrates) << c.vibration;
     }
 }

@@ -75,7 +75,7 @@ TEST_F(Preview, DensityGivesTheScaleAndTheHeaderFont)
     }
 }
 
-TEST_F(Preview, ButtonRectanglesAtScaleOneAndTwo)
+TEST_F(Preview, ButtonRectanglesInWideAndTallWindows)
 {
     struct Rect {
         const char* label;
@@ -83,39 +83,78 @@ TEST_F(Preview, ButtonRectanglesAtScaleOneAndTwo)
     };
     struct Case {
         float dpi;
+        int width, height;
         std::vector<Rect> rects;
     };
     const Case cases[] = {
-        {0,
+        {0, 1280, 720,
          {{"PREVIOUS", 10, 15, 135, 37},
           {"NEXT", 160, 15, 135, 37},
-          {"Attack1", 10, 60, 135, 22},
-          {"Hit_from_back", 160, 60, 135, 22},
-          {"Melee_attack_kick", 10, 390, 135, 22},
-          {"Run_forward", 160, 300, 135, 22}}},
-        // At s = 2 the right column (x 170) starts inside the left one (up to 290).
-        {400,
+          {"Attack 1", 10, 60, 135, 22},
+          {"Hit from back", 160, 60, 135, 22},
+          {"Melee attack kick", 10, 390, 135, 22},
+          {"Run forward", 160, 300, 135, 22}}},
+        // At s = 2 every offset doubles with the buttons, so the right column (x 320) starts
+        // clear of the left one (up to 290) and the rows (60 apart) clear of each other.
+        {400, 1280, 900,
          {{"PREVIOUS", 20, 30, 270, 74},
           {"NEXT", 320, 30, 270, 74},
-          {"Attack1", 20, 75, 270, 44},
-          {"Hit_from_back", 170, 75, 270, 44},
-          {"Walk_right", 20, 345, 270, 44}}},
+          {"Attack 1", 20, 120, 270, 44},
+          {"Hit from back", 320, 120, 270, 44},
+          {"Walk right", 20, 660, 270, 44}}},
+        // A dense small window: the buttons as large as still fit it.
+        {400, 1280, 720, {{"Melee attack kick", 17.14286f, 668.5714f, 231.4286f, 37.71429f}}},
+        // A taller wide window grows the buttons with its height: 2400x1080 is s = 1.5.
+        {0, 2400, 1080, {{"NEXT", 240, 22.5f, 202.5f, 55.5f}, {"Jump 2", 15, 315, 202.5f, 33}}},
+        // A tall one: s from its width (720 / 480), the states three abreast along the bottom,
+        // 45 high, 12 apart, the last row 22.5 above the bottom edge.
+        {0, 720, 1280,
+         {{"PREVIOUS", 15, 22.5f, 202.5f, 55.5f},
+          {"NEXT", 240, 22.5f, 202.5f, 55.5f},
+          {"Attack 1", 15, 870.5f, 222, 45},
+          {"Attack 3", 483, 870.5f, 222, 45},
+          {"Run forward", 483, 1212.5f, 222, 45}}},
     };
     for (const Case& c : cases) {
         screen::setDpi(c.dpi);
         Engine fresh(uitest::logicOnly());
+        screen::setSize(c.width, c.height);
         GameObject* o = fresh.world().createObject("preview");
         o->add<KrennoDemoGUI>().Prefabs.push_back(character("Test/one"));
         fresh.frames(1);
         EXPECT_EQ(imgui::headless().drawn().size(), 2u + 12u + 9u);
         for (const Rect& r : c.rects) {
             const imgui::DrawnButton& b = drawn(r.label);
-            EXPECT_FLOAT_EQ(b.x, r.x) << r.label << " at dpi " << c.dpi;
-            EXPECT_FLOAT_EQ(b.y, r.y) << r.label << " at dpi " << c.dpi;
+            EXPECT_FLOAT_EQ(b.x, r.x) << r.label << " at dpi " << c.dpi << " on " << c.width << "x" << c.height;
+            EXPECT_FLOAT_EQ(b.y, r.y) << r.label << " at dpi " << c.dpi << " on " << c.width << "x" << c.height;
             EXPECT_FLOAT_EQ(b.w, r.w) << r.label;
             EXPECT_FLOAT_EQ(b.h, r.h) << r.label;
         }
+        // No two buttons overlap, and every one is on the screen.
+        const auto all = imgui::headless().drawn();
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            EXPECT_GE(all[i].x, 0);
+            EXPECT_LE(all[i].x + all[i].w, float(c.width));
+            EXPECT_LE(all[i].y + all[i].h, float(c.height));
+            for (std::size_t j = i + 1; j < all.size(); ++j) {
+                const bool apart = all[i].x + all[i].w <= all[j].x || all[j].x + all[j].w <= all[i].x ||
+                                   all[i].y + all[i].h <= all[j].y || all[j].y + all[j].h <= all[i].y;
+                EXPECT_TRUE(apart) << all[i].label << " and " << all[j].label;
+            }
+        }
     }
+    screen::setSize(1280, 720);
+}
+
+TEST(PreviewNames, ButtonsReadAsWordsAndSwitchTheStatesOwnName)
+{
+    struct Case {
+        const char* state;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"Hit_from_back", "Hit from back"}, Case{"Jump2", "Jump 2"}, Case{"Attack1", "Attack 1"},
+                          Case{"Jump", "Jump"}, Case{"NEXT", "NEXT"}, Case{"Melee_attack_kick", "Melee attack kick"}})
+        EXPECT_EQ(KrennoDemoGUI::shownName(c.state), c.shown);
 }
 
 TEST_F(Preview, BrowsingWrapsAroundAndShowsOneCopyAtATime)
@@ -197,7 +236,7 @@ TEST_F(Preview, AnimationButtonsSwitchParametersOnTheShownCopy)
     click("Jump");
     EXPECT_TRUE(first->getBool("Jump"));
     EXPECT_FALSE(first->getBool("Attack1"));
-    click("Hit_from_left");
+    click("Hit from left"); // the button reads as words, the parameter keeps its name
     EXPECT_TRUE(first->getBool("Hit_from_left"));
 
     click("NEXT");
@@ -213,7 +252,7 @@ TEST_F(Preview, TemplatesWithoutAnimatorOrNoTemplatesAtAll)
     engine.frames(1);
     EXPECT_EQ(shown(bare), "c0");
     EXPECT_EQ(capture.count(log::Level::error), 0);
-    click("Attack2");
+    click("Attack 2");
     EXPECT_EQ(capture.count(log::Level::error), 1);
     EXPECT_EQ(shown(bare), "c0");
 

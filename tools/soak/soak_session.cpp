@@ -34,6 +34,12 @@ namespace {
 
 using namespace hr;
 
+// A button bound to this goes to another scene: the battle, the selection, the preview.
+bool leavesTheScene(const Binding& bind)
+{
+    return bind.operation == "btnPlay" || bind.operation == "btnCharSelect" || (bind.type == "SceneLink" && bind.operation == "Open");
+}
+
 long residentKb()
 {
     std::ifstream in("/proc/self/statm");
@@ -316,14 +322,21 @@ void Session::frame(double dt)
 void Session::sceneLoaded()
 {
     World& w = engine_->world();
+    const bool backFromSideTrip = scene_ == "preview";
     scene_ = w.sceneName();
     ++fig_.sceneLoads;
     ++fig_.scenes[scene_];
     visitStart_ = Time::game();
     lastRest_ = visitStart_;
     visitBudget_ = uniform(opt_.shortestVisit, std::max(opt_.shortestVisit, opt_.longestVisit));
+    // The preview is a side trip from the shop: a few animations, then back, and on from there
+    // as the visit it interrupted would have gone.
+    if (scene_ == "preview")
+        visitBudget_ = uniform(2, 8);
+    else if (backFromSideTrip)
+        visitBudget_ = 0;
     baselineTaken_ = false;
-    restedThisVisit_ = false;
+    restedThisVisit_ = backFromSideTrip;
     wayOutReported_ = false;
     liveValid_ = false;
     havePrevLive_ = false;
@@ -435,7 +448,7 @@ std::vector<GameObject*> Session::clickables(bool switches) const
             continue;
         bool isSwitch = false;
         for (const Binding& bind : b->onClick)
-            isSwitch = isSwitch || bind.operation == "btnPlay" || bind.operation == "btnCharSelect";
+            isSwitch = isSwitch || leavesTheScene(bind);
         if (isSwitch == switches)
             found.push_back(o);
     }
@@ -489,7 +502,7 @@ bool Session::overWayOut(const glm::vec2& p) const
     for (GameObject* o = ui::eventTarget(p).get(); o; o = o->parentPtr())
         if (auto b = o->get<Button>())
             for (const Binding& bind : b->onClick)
-                if (bind.operation == "btnPlay" || bind.operation == "btnCharSelect")
+                if (leavesTheScene(bind))
                     return true;
     return false;
 }
@@ -549,8 +562,21 @@ void Session::click(GameObject* o)
 
 void Session::leaveScene()
 {
+    // The way on (to the battle, back to the selection) before a side trip to the preview,
+    // which is taken now and then; from the preview its way back is the way on.
     const auto s = clickables(true);
-    if (!s.empty()) {
+    auto sideTrip = [&](GameObject* o) {
+        for (const Binding& bind : o->get<Button>()->onClick)
+            if (bind.type == "SceneLink")
+                return scene_ != "preview";
+        return false;
+    };
+    for (GameObject* o : s)
+        if (!sideTrip(o)) {
+            click(o);
+            return;
+        }
+    if (!s.empty() && chance(0.3)) {
         click(s.front());
         return;
     }
@@ -725,7 +751,7 @@ void Session::move()
         baselineNames_ = objectNames();
         return;
     }
-    if (scene_ != "game" && scene_ != "charSelect") {
+    if (scene_ != "game" && scene_ != "charSelect" && scene_ != "preview") {
         // The boot scene moves on by itself.
         exec("wait 0.5");
         if (Time::game() - visitStart_ > 30)
@@ -735,7 +761,7 @@ void Session::move()
     const double inScene = Time::game() - visitStart_;
     if (inScene > visitBudget_ && !opt_.stay) {
         // Most visits end with a quiet spell, so that what they left behind is counted.
-        if (!restedThisVisit_ && chance(0.6)) {
+        if (!restedThisVisit_ && scene_ != "preview" && chance(0.6)) {
             rest();
             return;
         }

@@ -154,12 +154,9 @@ Image Renderer::readPixels()
     return img;
 }
 
-bool Renderer::saveScreenshot(const std::string& path)
+bool Renderer::saveScreenshot(const std::string& path, std::string* why)
 {
-    bool ok = writePng(readPixels(), path);
-    if (!ok)
-        log::warning("screenshot not written: " + path);
-    return ok;
+    return writePng(readPixels(), path, why);
 }
 
 Image Renderer::renderToImage(const CameraView& camera, const DrawList& list, const Light& light, int width, int height)

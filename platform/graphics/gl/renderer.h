@@ -47,7 +47,7 @@ public:
     // The framebuffer as drawn so far, top row first.
     Image readPixels();
     // readPixels written as a PNG; false when the file cannot be written.
-    bool saveScreenshot(const std::string& path);
+    bool saveScreenshot(const std::string& path, std::string* why = nullptr);
     // Draws a scene alone into a picture with a transparent background (weapon icons), top
     // row first, colours not premultiplied.
     Image renderToImage(const CameraView& camera, const DrawList& list, const Light& light, int width, int height);

@@ -5,6 +5,10 @@
 
 #include <SDL.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -14,6 +18,31 @@
 #endif
 
 namespace hr::gfx {
+namespace {
+
+// Starts SDL's video with standard error sent nowhere: the display libraries it tries on the way
+// print their own complaints there (Wayland's "XDG_RUNTIME_DIR is invalid or not set"), ahead of
+// what the game says about it. SDL's own reasons stay in SDL_GetError.
+int startVideoQuietly()
+{
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved >= 0 && nowhere >= 0)
+        ::dup2(nowhere, 2);
+    const int rc = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    std::fflush(stderr);
+    if (saved >= 0 && nowhere >= 0)
+        ::dup2(saved, 2);
+    if (nowhere >= 0)
+        ::close(nowhere);
+    if (saved >= 0)
+        ::close(saved);
+    return rc;
+}
+
+} // namespace
+
 
 // The leak checker runs after exit, when the graphics driver's libraries (opened with the
 // context) have been closed again: their allocations then show as "unknown module" and no
@@ -94,7 +123,7 @@ bool Window::create(const WindowOptions& o)
 {
     destroy();
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (startVideoQuietly() != 0) {
             log::error(std::string("window: cannot start video: ") + SDL_GetError());
             return false;
         }
@@ -234,7 +263,7 @@ bool displayAvailable()
     if (const char* asked = std::getenv("SDL_VIDEODRIVER"); asked && *asked)
         return true;
     const bool wasUp = SDL_WasInit(SDL_INIT_VIDEO) != 0;
-    if (!wasUp && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    if (!wasUp && startVideoQuietly() != 0)
         return false;
     const char* driver = SDL_GetCurrentVideoDriver();
     const bool real = driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
