@@ -9,6 +9,7 @@
 #include "platform/ui/binding_codec.h"
 
 #include "battle/FirstHint.h"
+#include "battle/HowToHint.h"
 #include "battle/Player.h"
 #include "battle/autoFireCD.h"
 #include "battle/barFit.h"
@@ -42,6 +43,8 @@
 #include "weapons/instantiateEffectCaller.h"
 #include "weapons/knife.h"
 #include "weapons/muzzleAim.h"
+#include "weapons/turretStand.h"
+#include "weapons/weaponInfo.h"
 #include "weapons/particleColorChanger.h"
 #include "weapons/soundResources.h"
 #include "widgets/BackButton.h"
@@ -112,6 +115,9 @@ void registerGameTypes(TypeRegistry& r)
     // ---- battle: the room, the character, the weapon buttons and the coin count
     addType<FirstHint>(r, "FirstHint", [](auto& t) {
         HR_FIELD(t, doneKey);
+    });
+    addType<HowToHint>(r, "HowToHint", [](auto& t) {
+        HR_FIELD(t, keyPrefix);
     });
     addType<Player>(r, "Player", [](auto& t) {
         HR_FIELD(t, headAnimatorRef);
@@ -276,6 +282,10 @@ void registerGameTypes(TypeRegistry& r)
         HR_FIELD(t, labelLife);
         HR_FIELD(t, rise);
         HR_FIELD(t, maxLabels);
+        HR_FIELD(t, mergeTime);
+        HR_FIELD(t, headRadius);
+        HR_FIELD(t, clearance);
+        HR_FIELD(t, slotHeight);
         HR_FIELD(t, flashTime);
         HR_FIELD(t, flashAmount);
         HR_FIELD(t, flashColor);
@@ -299,6 +309,16 @@ void registerGameTypes(TypeRegistry& r)
     });
     addType<muzzleAim>(r, "muzzleAim", [](auto& t) {
         HR_FIELD(t, turret);
+    });
+    addType<weaponInfo>(r, "weaponInfo", [](auto& t) {
+        HR_FIELD(t, title);
+        HR_FIELD(t, howTo);
+        HR_FIELD(t, kind);
+    });
+    addType<turretStand>(r, "turretStand", [](auto& t) {
+        HR_FIELD(t, level);
+        HR_FIELD(t, head);
+        HR_OP(t, mouseUp);
     });
     addType<particleColorChanger>(r, "particleColorChanger", [](auto& t) {
         HR_FIELD(t, colorChangeList);

@@ -11,4 +11,11 @@ public:
 
     hr::Routine waitAutoCD();
     void begin() { startRoutine(waitAutoCD()); }
+
+    // A weapon whose life is cut short (its battle left mid-timer) no longer runs, so the
+    // manager's record of the latest auto-fire weapon is cleared as its normal end would.
+    void onRemoved() override;
+
+private:
+    bool running_ = false; // between the start of its life and its normal end
 };

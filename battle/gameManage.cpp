@@ -17,6 +17,7 @@
 #include "platform/core/world.h"
 #include "platform/store/prefs.h"
 #include "platform/store/stored_index.h"
+#include "weapons/weaponInfo.h"
 
 int gameManage::autoFCurrent = 0;
 
@@ -149,6 +150,14 @@ void gameManage::getAtkObj(int num)
 {
     getAtkObjUI->setActive(true);
     getAtkObjUI->child("Image")->get<hr::Image>()->sprite = wqImage[num];
+    // The panel also names the weapon and says how it is used, where it has labels for them.
+    const hr::Handle<hr::GameObject>& weapon = atkObj[num].object;
+    const weaponInfo* info = weapon ? weapon->getPtr<weaponInfo>() : nullptr;
+    for (auto [label, text] : {std::pair{"name", info ? info->title : std::string()},
+                               std::pair{"howTo", info ? info->howTo : std::string()}})
+        if (hr::Handle<hr::GameObject> o = getAtkObjUI->child(label))
+            if (hr::Text* t = o->getPtr<hr::Text>())
+                t->setText(text);
 }
 
 void gameManage::btnAutoFire(int num)

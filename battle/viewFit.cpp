@@ -8,6 +8,7 @@
 #include "platform/core/world.h"
 #include "platform/graphics/camera.h"
 #include "platform/graphics/screen.h"
+#include "platform/input/input.h"
 #include "weapons/atkTank.h"
 
 namespace {
@@ -19,6 +20,7 @@ void viewFit::onStart()
 {
     const hr::Camera& cam = *gameObject().get<hr::Camera>();
     wideFov_ = cam.minHorizontalFov;
+    wideVerticalFov_ = cam.fieldOfView;
     wideEuler_ = gameObject().localEulerAngles();
     apply(true);
 }
@@ -61,8 +63,20 @@ void viewFit::apply(bool snap)
         gameObject().setLocalEulerAngles(tall ? glm::vec3(tallPitch, wideEuler_.y, wideEuler_.z) : wideEuler_);
     }
     if (!tall) {
+        cam.fieldOfView = wideVerticalFov_;
         cam.minHorizontalFov = wideFov_;
         current_ = wideFov_;
+        return;
+    }
+    // In a tall window the horizontal field alone decides: the scene's vertical field would
+    // hold the view wider than the character needs.
+    cam.fieldOfView = 1;
+    // While a finger holds a weapon (and in the frame it lifts) the view stays as it is: the
+    // floor point under the finger must not slide away, or the release would miss the floor.
+    const bool pressing = hr::input::pointerIsDown() || hr::input::pointerWentUp() || hr::input::keyIsDown("space") ||
+                          hr::input::keyWentUp("space");
+    if (pressing && !snap && current_ > 0) {
+        cam.minHorizontalFov = current_;
         return;
     }
     const float wanted = neededHorizontalFov();

@@ -26,6 +26,7 @@ public:
 private:
     void apply(bool snap);
     float wideFov_ = 0;          // the scene's own minimum horizontal field
+    float wideVerticalFov_ = 60; // the scene's own vertical field
     glm::vec3 wideEuler_{0.0f};  // the scene's own rotation
     float current_ = 0;
     bool wasTall_ = false;

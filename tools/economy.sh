@@ -1,12 +1,26 @@
 #!/usr/bin/env bash
-# Plays each weapon of the battle headless and prints the coins it earns per 10 s of play, beside
-# its price, so prices and payouts can be balanced against measured rates.
+# The game's economy, measured on the release build.
+#
+#   bash tools/economy.sh greedy [SEED [MINUTES]]
+# The greedy player (tools/economy/greedy_player.h) plays from a fresh store, as a new player
+# would from the boot scene, until everything is bought (at most MINUTES of game time, default
+# 240), and prints the timeline of its purchases: when each weapon, item, character and room was
+# bought, the income before it, the gap since the last purchase, and the figures the curve is
+# judged by (first weapon, all weapons, the whole shop, the longest gap). It runs the whole game
+# in one headless process at 1/30 s frames: the physics keeps the game's own fixed step, so only
+# the per-frame work is halved, and four hours of play take a few minutes.
+#
 #   bash tools/economy.sh [BINARY] [SEEDS] [SECONDS]
-# A turret is held down on the floor for the whole time (it fires while held); the knife is
-# thrown twice a second; the tank strike is called once (one volley). Each weapon is played from
-# three floor points with seeds 1..SEEDS; the table gives the mean, the lowest and the highest.
+# Plays each weapon of the battle headless and prints the coins it earns per 10 s of play, beside
+# its price, so prices and payouts can be balanced against measured rates. A turret is held down
+# on the floor for the whole time (it fires while held); the knife is thrown twice a second; the
+# tank strike is called once (one volley). Each weapon is played from three floor points with
+# seeds 1..SEEDS; the table gives the mean, the lowest and the highest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+if [ "${1:-}" = greedy ]; then
+  exec build/release/hitroom_greedy --seed "${2:-1}" --minutes "${3:-240}"
+fi
 bin=${1:-build/release/hitroom}
 seeds=${2:-12}
 secs=${3:-10}

@@ -13,3 +13,6 @@ CMAKE_BUILD_PARALLEL_LEVEL="$jobs" cmake --workflow --preset package
 export SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
 ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 900
+# The web version: its libraries from Debian's source packages (built once into build/web/deps),
+# the page and the node runner, the tests under node and the browser test in headless Chromium.
+HITROOM_SETUP_DONE=1 CMAKE_BUILD_PARALLEL_LEVEL="$jobs" bash tools/web.sh test

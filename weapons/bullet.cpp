@@ -19,7 +19,7 @@ void bullet::onCollisionBegan(const Collision& c)
         return;
     if (c.otherTag != tags::body)
         return; // bounces on; the 5 s limit removes it
-    payCoins(scoreAtk, c.other.get(), gameObject().position());
+    payCoins(scoreAtk, gameObject(), c.other.get(), gameObject().position());
     gameObject().get<Collider>()->setEnabled(false);
     gameObject().get<Rigidbody>()->setUseGravity(true);
     instantiate(fxHit, gameObject().position(), glm::quat(1, 0, 0, 0));

@@ -13,7 +13,7 @@ void bullet_fire::onTriggerEntered(const TriggerContact& t)
     if (hitDO)
         return;
     if (t.otherTag == tags::body) {
-        payCoins(scoreAtk, t.other.get(), gameObject().position());
+        payCoins(scoreAtk, gameObject(), t.other.get(), gameObject().position());
         gameObject().get<Collider>()->setEnabled(false);
         knockBack(t);
         hitDO = true;

@@ -25,7 +25,7 @@ void bullet_light::onTriggerEntered(const TriggerContact& t)
     if (hitDO)
         return;
     if (t.otherTag == tags::body) {
-        payCoins(scoreAtk, t.other.get(), gameObject().child("hitPoint")->position());
+        payCoins(scoreAtk, gameObject(), t.other.get(), gameObject().child("hitPoint")->position());
         scaleOverDO = true;
         gameObject().get<Collider>()->setEnabled(false);
         knockBack(t);

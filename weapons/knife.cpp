@@ -38,7 +38,7 @@ void knife::onCollisionBegan(const Collision& c)
     if (c.otherTag == tags::body) {
         gameObject().get<Collider>()->setEnabled(false);
         gameObject().removeComponent(*gameObject().get<Rigidbody>());
-        payCoins(scoreAtk, c.other.get(), c.contacts.empty() ? gameObject().position() : c.contacts.front().point);
+        payCoins(scoreAtk, gameObject(), c.other.get(), c.contacts.empty() ? gameObject().position() : c.contacts.front().point);
         gameObject().setParent(c.other.require(), true);
         hitDO = true;
     }

@@ -6,9 +6,10 @@
 #include "weapons/hitFeedback.h"
 #include "weapons/names.h"
 
-// `part` is the body part struck and `point` where: the hit is shown there ("+N", a flash).
-inline void payCoins(int scoreAtk, hr::GameObject* part, const glm::vec3& point)
+// `payer` is what struck (the projectile, the knife), `part` the body part struck and `point`
+// where: the hit is shown beside the character ("+N") and on the part (a flash).
+inline void payCoins(int scoreAtk, const hr::GameObject& payer, hr::GameObject* part, const glm::vec3& point)
 {
     hr::sendMessage(*hr::findWithTag(tags::gameManage), messages::coinAdd, hr::Arg::ofInt(scoreAtk));
-    hitFeedback::report(part, point, scoreAtk);
+    hitFeedback::report(&payer, part, point, scoreAtk);
 }

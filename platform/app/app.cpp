@@ -245,10 +245,18 @@ int runApp(const std::vector<std::string>& args, const GameAssets& assets,
         std::fprintf(stderr, "hitroom: %s\n", text.c_str());
         // A player who started the game from a menu sees no terminal. The box does not wrap
         // its lines, so they are short enough for a phone held upright.
+#ifdef __EMSCRIPTEN__
+        // In a browser the other copy is another tab or window of this site.
+        if (playersOwn)
+            gfx::showMessage("hitroom is open elsewhere",
+                             "hitroom is already open in another tab or window\nof this browser, with this saved progress.\n\n"
+                             "Close it there, then reload this page.\nThis one has read and changed nothing.");
+#else
         if (playersOwn)
             gfx::showMessage("hitroom is already running",
                              "Another copy of hitroom is running\nwith this saved progress:\n\n" + storePath +
                                  "\n\nClose that copy first.\nThis one has read and changed nothing.");
+#endif
         store.close();
         if (!opt.log.empty())
             log::setSink(nullptr);

@@ -33,6 +33,10 @@
 #include "platform/ui/imgui/imgui_backend.h"
 #include "platform/ui/imgui/imgui_layer.h"
 
+#ifdef __EMSCRIPTEN__
+#include "platform/app/web_page.h"
+#endif
+
 namespace hr {
 namespace {
 
@@ -65,6 +69,9 @@ public:
 
     ~Session()
     {
+#ifdef __EMSCRIPTEN__
+        web::onVisibility(nullptr);
+#endif
         imgui::setBackend(nullptr);
         input::setQuitQuestion(nullptr);
         if (presenter_)
@@ -112,6 +119,11 @@ public:
         }
         device::setVibrationHandler([] { gfx::vibrate(); });
         input::setQuitQuestion([this] { presenter_->overlay().askQuit(); });
+#ifdef __EMSCRIPTEN__
+        // A hidden page pauses and saves as focus loss does, at once: a phone may close a
+        // hidden tab without a word.
+        web::onVisibility([this](bool visible) { focus(visible); });
+#endif
 
         // A scripted run answers as the headless one does: no ad comes unless the script says so.
         AdSettings ads;
@@ -170,12 +182,20 @@ public:
             if (window_.closeRequested() || presenter_->overlay().quitConfirmed())
                 break;
             window_.swap();
+#ifdef __EMSCRIPTEN__
+            // The browser shows the frame and delivers input while the loop waits for it.
+            web::nextFrame();
+#else
             if (!window_.context().vsync) {
                 // No vsync here: hold the frame to about sixty a second instead of spinning.
                 const auto due = start + std::chrono::microseconds(16667);
                 std::this_thread::sleep_until(due);
             }
+#endif
         }
+#ifdef __EMSCRIPTEN__
+        web::showStopped("hitroom has stopped", "Your progress is saved. Reload the page to play again.");
+#endif
         world_.broadcastQuit();
         int code = world_.failedLoads() + content::failedTemplateLoads() > failedAtStart ? 3 : 0;
         if (!options_.screenshot.empty() && !finalScreenshot() && code == 0)
@@ -390,6 +410,12 @@ private:
                 focus(false);
             else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
                 focus(true);
+#ifdef __EMSCRIPTEN__
+            else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_HIDDEN)
+                focus(false);
+            else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SHOWN)
+                focus(true);
+#endif
             else if (e.type == SDL_APP_WILLENTERBACKGROUND)
                 focus(false);
             else if (e.type == SDL_APP_DIDENTERFOREGROUND)

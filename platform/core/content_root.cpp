@@ -9,6 +9,10 @@
 
 #include "platform/core/content.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace hr::content {
 
 namespace fs = std::filesystem;
@@ -24,8 +28,24 @@ std::vector<std::string> placesNear(const std::string& baseDir)
             (base / ".." / "share" / "games" / "hitroom" / "content").lexically_normal().string()};
 }
 
+#ifdef __EMSCRIPTEN__
+// Under node the program is its .js file, and its folder is the one to look in; the page names
+// none (its content is preloaded at /content, beside SDL's base path "/").
+EM_JS(int, hitroom_program_dir, (char* buffer, int size), {
+    if (!Module.hitroomProgramDir || lengthBytesUTF8(Module.hitroomProgramDir) >= size)
+        return 0;
+    stringToUTF8(Module.hitroomProgramDir, buffer, size);
+    return 1;
+});
+#endif
+
 std::string executableDir()
 {
+#ifdef __EMSCRIPTEN__
+    char programDir[4096];
+    if (hitroom_program_dir(programDir, sizeof programDir))
+        return programDir;
+#endif
     char* p = SDL_GetBasePath();
     if (!p)
         return {};

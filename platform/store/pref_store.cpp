@@ -3,6 +3,10 @@
 #include "platform/core/log.h"
 #include "platform/core/numbers.h"
 
+#ifdef __EMSCRIPTEN__
+#include "platform/store/web_store.h"
+#endif
+
 #include <SDL.h>
 #include <sqlite3.h>
 
@@ -91,10 +95,12 @@ bool exists(const std::string& path)
 // Renames without ever replacing an existing file. Returns 0 or an errno value.
 int moveNoReplace(const std::string& from, const std::string& to)
 {
+#ifndef __EMSCRIPTEN__ // no renameat2 there: the link below refuses to replace as well
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return 0;
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
         return errno;
+#endif
     // The file system cannot rename atomically without replacing: a hard link also refuses to
     // replace, and where there are no hard links check first.
     if (::link(from.c_str(), to.c_str()) == 0)
@@ -759,6 +765,11 @@ bool PrefStore::readWithoutWriting(Values& loaded, std::string& why)
 PrefStore::Lock PrefStore::lock(std::string& why)
 {
     unlock();
+#ifdef __EMSCRIPTEN__
+    // In a browser each tab has its own copy of the file: the page's lock says who owns it.
+    if (web::storeOwnedElsewhere())
+        return Lock::elsewhere;
+#endif
     const std::string at = lockPath(path_);
     // O_NOFOLLOW: a link put where the lock file goes is not followed to write elsewhere.
     int fd = ::open(at.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
@@ -1139,6 +1150,9 @@ void PrefStore::persist()
         return;
     }
     unsaved_.clear();
+#ifdef __EMSCRIPTEN__
+    web::storeWritten();
+#endif
     if (troubleReported_) {
         log::info("progress store " + shown_ + " is saving again");
         troubleReported_ = false;

@@ -68,7 +68,7 @@ TEST(RunnerScreenPoint, TappingWhereAnElementIsSaidToBePressesIt)
         Engine engine(o);
         ASSERT_TRUE(engine.loadScene("game"));
         ScriptSession run{engine};
-        ASSERT_EQ(run.script("set pref atkObj3 1\nset pref coin 2000\nframes 2\n"), 0);
+        ASSERT_EQ(run.script("set pref atkObj3 1\nset pref coin 20000\nframes 2\n"), 0);
 
         // The weapon button of weapon 3 (pivot at its centre): the weapon to place becomes 3.
         const std::string weapon = run.screenOf("Canvas/bar/btn#4/btnAtkObj");

@@ -119,14 +119,14 @@ TEST(PresentWindowParity, AScriptedWindowRunUsesAFreshStoreAndAPlayersRunTheirOw
 {
     DataHome home;
     // A scripted window run: a purchase and a stored total, in a temporary store of its own.
-    const std::string buy = scriptFile("buy.script", "set pref coin 9000\nframes 2\ncall gameManage btnNext\n"
+    const std::string buy = scriptFile("buy.script", "set pref coin 900000\nframes 2\ncall gameManage btnNext\n"
                                                      "call gameManage btnBuy\nframes 2\nprint pref coin\n");
     const Outcome scripted = game(home, "--scene charSelect --script " + buy, true);
     if (scripted.code == 4)
         GTEST_SKIP() << "no offscreen GL here";
     EXPECT_EQ(scripted.code, 0);
     EXPECT_NE(scripted.out.find("pref coin = "), std::string::npos) << scripted.out;
-    EXPECT_EQ(scripted.out.find("pref coin = 9000"), std::string::npos) << "the purchase went through: " << scripted.out;
+    EXPECT_EQ(scripted.out.find("pref coin = 900000"), std::string::npos) << "the purchase went through: " << scripted.out;
     EXPECT_TRUE(home.files().empty()) << "the scripted run wrote the player's store: " << home.files().front();
     const Outcome again = game(home, "--scene charSelect --script " + scriptFile("look.script", "print pref coin\n"), true);
     EXPECT_EQ(again.out, "pref coin absent\n") << "each scripted run starts from a fresh store";

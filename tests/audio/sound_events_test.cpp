@@ -229,9 +229,9 @@ TEST_F(ShippedSound, UnlockPurchaseRewardAndButtonsEachHaveTheirSound)
     EXPECT_EQ(tap.of(clips::unlock), 1) << "the unlock jingle, for the unlock only";
     EXPECT_EQ(tap.of(clips::buttonDown), 3) << "the bar's and the panel's buttons click";
 
-    run("charSelect", "set pref coin 20000\nframes 2\nclick Canvas/playerPanel/btnNext\nclick Canvas/playerPanel/itemCard/btnBuy\nframes 2\n");
+    run("charSelect", "set pref coin 1000000\nframes 2\nclick Canvas/playerPanel/btnNext\nclick Canvas/playerPanel/itemCard/btnBuy\nframes 2\n");
     EXPECT_EQ(tap.of(clips::purchase), 1);
-    run("charSelect", "set pref coin 20000\nframes 2\nclick Canvas/playerPanel/btnNext\nclick Canvas/playerPanel/btnNext\n"
+    run("charSelect", "set pref coin 1000000\nframes 2\nclick Canvas/playerPanel/btnNext\nclick Canvas/playerPanel/btnNext\n"
                       "click Canvas/playerPanel/itemCard/btnBuy\nframes 2\n");
     EXPECT_EQ(tap.of(clips::purchase), 2) << "every purchase sounds, not only the first";
 

@@ -222,7 +222,7 @@ TEST_F(WeaponBar, AnEvenUseWithoutAReadyAdStillResetsTheCount)
     EXPECT_TRUE(r.weaponsNamed("weapon3").empty()); // no point was left for the third
 }
 
-TEST_F(WeaponBar, TheLastAutoFireWeaponPlacesNothingEvenInTheNextBattle)
+TEST_F(WeaponBar, ABattleLeftMidTimerLeavesAutoFireWorkingAsAFirstUseInTheNextBattle)
 {
     world().setSceneBuilder([](hr::World&, const std::string&) { return true; });
     for (int i : {1, 2})
@@ -231,24 +231,24 @@ TEST_F(WeaponBar, TheLastAutoFireWeaponPlacesNothingEvenInTheNextBattle)
         BattleRoom r = start();
         press(r.button(2, "btnAutoFire"));
         ASSERT_EQ(gameManage::autoFCurrent, 2);
+        // Every turret template carries the auto-fire life; a copy placed by hand that goes
+        // never started one and leaves the record alone.
+        hr::destroy(hr::instantiate(r.gm->atkObj[1], glm::vec3(0.0f), glm::quat(1, 0, 0, 0)));
+        frames(1);
+        ASSERT_EQ(gameManage::autoFCurrent, 2);
         world().loadSceneNow("elsewhere"); // left while weapon 2 still runs
     }
-    EXPECT_EQ(gameManage::autoFCurrent, 2);
+    EXPECT_EQ(gameManage::autoFCurrent, 0) << "no auto-fire weapon runs once its battle is gone";
 
+    // In the next battle the same weapon's auto-fire places it at the first point, as at a first use.
     BattleRoom r = start();
     hr::log::Capture cap;
     cap.mute();
     press(r.button(2, "btnAutoFire"));
-    EXPECT_TRUE(r.weaponsNamed("weapon2").empty());
-    EXPECT_TRUE(r.points[0]->activeSelf());
-    EXPECT_FALSE(cap.contains("Once for"));
-    // The press itself still goes through: off-screen, cooling down.
-    EXPECT_TRUE(near(autoFireAt(r, 2), btncontrol::offScreen));
-    EXPECT_TRUE(r.button(2, "btnAutoFire").autoDO);
-
-    press(r.button(1, "btnAutoFire"));
-    EXPECT_EQ(r.weaponsNamed("weapon1").size(), 1u);
-    EXPECT_EQ(gameManage::autoFCurrent, 1);
+    EXPECT_EQ(r.weaponsNamed("weapon2").size(), 1u);
+    EXPECT_FALSE(r.points[0]->activeSelf());
+    EXPECT_TRUE(cap.contains("Once for + 2 and i is 0"));
+    EXPECT_EQ(gameManage::autoFCurrent, 2);
 }
 
 TEST_F(WeaponBar, TheCooldownClockCountsDownAndTheButtonReturnsHome)

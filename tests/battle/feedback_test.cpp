@@ -2,6 +2,8 @@
 // every window shape, a "+N" rises where the hit landed, and the struck part flashes and comes back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 
@@ -81,7 +83,7 @@ TEST_F(BattleFeedback, CoinPiecesReachTheCounterInEveryWindowShape)
     }
 }
 
-TEST_F(BattleFeedback, AHitShowsItsPayRisingFromWhereItLandedAndFlashesThePartStruck)
+TEST_F(BattleFeedback, HitsOfOneKindAddUpToOneTotalBesideTheHeadThatRisesAndFadesAndThePartFlashes)
 {
     open(1280, 720);
     hr::GameObject& torso = at("hero/pelvis/torso");
@@ -89,44 +91,155 @@ TEST_F(BattleFeedback, AHitShowsItsPayRisingFromWhereItLandedAndFlashesThePartSt
     hr::MeshRenderer& head = *at("hero/pelvis/torso/head/skull").get<hr::MeshRenderer>();
     const hr::Color torsoColor = look.color, headColor = head.color;
     const glm::vec3 point = torso.position() + glm::vec3(0.1f, 0.2f, -0.2f);
+    hr::GameObject& bullet = *engine->world().createObject("bullet");
+    hr::GameObject& knife = *engine->world().createObject("knife");
 
-    hitFeedback::report(&torso, point, 7);
-    hitFeedback::report(&torso, point, 12); // a second hit while the first still flashes
+    hitFeedback::report(&bullet, &torso, point, 7);
+    hitFeedback::report(&bullet, &torso, point, 7); // the same gun again while the first still flashes
+    hitFeedback::report(&knife, &torso, point, 5);  // another kind: a total of its own
     const hitFeedback& fb = *at("gameManage").get<hitFeedback>();
     ASSERT_EQ(fb.labels().size(), 2u);
     hr::GameObject& label = *fb.labels()[0].object;
-    EXPECT_EQ(label.get<hr::Text>()->text, "+7");
-    EXPECT_EQ(fb.labels()[1].object->get<hr::Text>()->text, "+12");
+    EXPECT_EQ(label.get<hr::Text>()->text, "+14");
+    EXPECT_EQ(fb.labels()[1].object->get<hr::Text>()->text, "+5");
+    // Drawn before the panels, which cover them (the canvas draws its children in order).
+    const auto& layers = at("Canvas").children();
+    auto place = [&](const hr::GameObject* o) {
+        while (o->parentPtr() != &at("Canvas"))
+            o = o->parentPtr();
+        return std::find(layers.begin(), layers.end(), o) - layers.begin();
+    };
+    EXPECT_LT(place(&label), place(&at("Canvas/getAtkObjUI")));
+    EXPECT_LT(place(&label), place(&at("Canvas/noMoneyUI")));
 
     engine->frames(1);
-    const glm::vec2 hitOnScreen(hr::Camera::main()->worldToScreenPoint(point));
+    glm::vec2 headCentre;
+    float headRadius = 0;
+    ASSERT_TRUE(fb.headOnScreen(headCentre, headRadius));
     const glm::vec2 start = hr::ui::elementCenter(label);
-    EXPECT_LT(glm::length(start - hitOnScreen), 30.0f) << "the label starts at the hit";
+    EXPECT_GT(std::abs(start.x - headCentre.x), headRadius) << "beside the head";
+    EXPECT_LT(std::abs(start.y - headCentre.y), 3 * headRadius) << "at its height";
     EXPECT_NE(look.color, torsoColor) << "the struck part flashes";
     EXPECT_EQ(head.color, headColor) << "the next part (the head) does not";
 
-    engine->run(0.4);
-    EXPECT_GT(hr::ui::elementCenter(label).y, start.y + 20.0f) << "and rises";
+    engine->run(0.3);
+    hitFeedback::report(&bullet, &torso, point, 7);
+    EXPECT_EQ(label.get<hr::Text>()->text, "+21") << "a hit within the merge time still adds up";
+    EXPECT_EQ(hr::ui::elementCenter(label).y, start.y) << "a growing total keeps its place";
     EXPECT_EQ(look.color, torsoColor) << "the flash is over and the part has its own colour back";
 
-    engine->run(0.6);
+    engine->run(fb.mergeTime + 0.4f);
+    EXPECT_GT(hr::ui::elementCenter(label).y, start.y + 20.0f) << "once it stops growing it rises";
+    hitFeedback::report(&bullet, &torso, point, 7);
+    EXPECT_EQ(label.get<hr::Text>()->text, "+21") << "a later hit starts a total of its own";
+
+    engine->run(fb.labelLife + fb.mergeTime + 0.1f);
     EXPECT_TRUE(fb.labels().empty());
     int shown = 0;
     for (hr::GameObject* o : engine->world().objects())
         if (o->name == "plusLabel" && o->activeSelf() && !o->removalPending())
             ++shown;
-    EXPECT_EQ(shown, 0) << "labels are gone after their time";
+    EXPECT_EQ(shown, 0) << "totals are gone after their time";
 }
 
-TEST_F(BattleFeedback, ABurstOfHitsKeepsOnlyTheNewestLabels)
+TEST_F(BattleFeedback, ManyKindsAtOnceShowTheNewestFewInSlotsOfTheirOwn)
 {
     open(720, 1280);
     hr::GameObject& torso = at("hero/pelvis/torso");
     const hitFeedback& fb = *at("gameManage").get<hitFeedback>();
-    for (int i = 0; i < fb.maxLabels + 10; ++i)
-        hitFeedback::report(&torso, torso.position(), i);
+    std::vector<hr::GameObject*> kinds;
+    for (int i = 0; i < fb.maxLabels + 4; ++i)
+        kinds.push_back(engine->world().createObject("shot" + std::to_string(i)));
+    for (int i = 0; i < int(kinds.size()); ++i) {
+        // From either side of the character, so both sides fill.
+        const glm::vec3 from = torso.position() + glm::vec3(i % 2 ? 0.3f : -0.3f, 0, 0);
+        hitFeedback::report(kinds[std::size_t(i)], &torso, from, 10 + i);
+    }
     ASSERT_EQ(int(fb.labels().size()), fb.maxLabels);
-    EXPECT_EQ(fb.labels().back().object->get<hr::Text>()->text, std::string("+").append(std::to_string(fb.maxLabels + 9)));
+    EXPECT_EQ(fb.labels().back().object->get<hr::Text>()->text, "+" + std::to_string(10 + int(kinds.size()) - 1));
+    engine->run(0.25); // the pop of a new total has settled
+    for (std::size_t i = 0; i < fb.labels().size(); ++i)
+        for (std::size_t j = i + 1; j < fb.labels().size(); ++j) {
+            const auto a = fb.labels()[i].object->get<hr::RectTransform>()->screenRect();
+            const auto b = fb.labels()[j].object->get<hr::RectTransform>()->screenRect();
+            const bool apart = a.max().x <= b.min.x || b.max().x <= a.min.x || a.max().y <= b.min.y + 1.0f ||
+                               b.max().y <= a.min.y + 1.0f;
+            EXPECT_TRUE(apart) << fb.labels()[i].object->get<hr::Text>()->text << " and "
+                               << fb.labels()[j].object->get<hr::Text>()->text << " overlap";
+        }
+}
+
+namespace {
+// The head's looks on screen: the box around every visible mesh of the head and what it wears.
+hr::RectTransform::Rect headBox(hr::GameObject& head)
+{
+    glm::vec2 lo(1e9f), hi(-1e9f);
+    std::vector<hr::GameObject*> todo{&head};
+    while (!todo.empty()) {
+        hr::GameObject* o = todo.back();
+        todo.pop_back();
+        if (!o->activeInHierarchy())
+            continue;
+        if (const auto* r = o->getPtr<hr::MeshRenderer>()) {
+            const glm::vec3 size = r->size * o->lossyScale();
+            const glm::vec3 half(0.5f * std::max({size.x, size.y, size.z})); // turned any way
+            for (int c = 0; c < 8; ++c) {
+                const glm::vec3 corner(c & 1 ? half.x : -half.x, c & 2 ? half.y : -half.y, c & 4 ? half.z : -half.z);
+                const glm::vec3 world = o->position() + o->rotation() * (r->offset + corner);
+                const glm::vec2 p(hr::Camera::main()->worldToScreenPoint(world));
+                lo = glm::min(lo, p);
+                hi = glm::max(hi, p);
+            }
+        }
+        for (hr::GameObject* c : o->children())
+            todo.push_back(c);
+    }
+    return {lo, hi - lo};
+}
+} // namespace
+
+TEST_F(BattleFeedback, UnderMachineGunFireOneTotalGrowsBesideTheHeadAndNeverCoversItInEveryShape)
+{
+    struct Shape {
+        int width, height;
+    };
+    for (Shape s : {Shape{1280, 720}, Shape{720, 1280}, Shape{2400, 1080}}) {
+        SCOPED_TRACE(::testing::Message() << s.width << "x" << s.height);
+        open(s.width, s.height);
+        gameManage& gm = *at("gameManage").get<gameManage>();
+        const hitFeedback& fb = *at("gameManage").get<hitFeedback>();
+        hr::GameObject& head = at("hero/pelvis/torso/head");
+        const int before = gm.coinCount;
+        // Held on the floor before the character, where it fires up at the head.
+        hr::instantiate(*hr::content::requireTemplate("Weapons/machineGun"), glm::vec3(0.5f, 0.0f, -4.8f),
+                        glm::quat(1, 0, 0, 0));
+        std::map<const hr::GameObject*, int> totals; // every total seen, by its label
+        std::size_t most = 0;
+        float closest = 1e9f;
+        for (int frame = 0; frame < 180; ++frame) {
+            engine->frames(1);
+            most = std::max(most, fb.labels().size());
+            const hr::RectTransform::Rect h = headBox(head);
+            for (const hitFeedback::Shown& l : fb.labels()) {
+                totals[l.object.get()] = l.total;
+                const hr::RectTransform::Rect r = l.object->get<hr::RectTransform>()->screenRect();
+                // How far the label's box is from the head's, sideways (negative: they overlap).
+                const float gap = std::max(r.min.x - h.max().x, h.min.x - r.max().x);
+                const bool apartVertically = r.min.y >= h.max().y || r.max().y <= h.min.y;
+                if (!apartVertically)
+                    closest = std::min(closest, gap);
+            }
+        }
+        EXPECT_GT(closest, 0.0f) << "a total came over the head";
+        EXPECT_LE(most, 2u) << "one growing total (and the one before it, fading)";
+        int shown = 0;
+        for (const auto& [label, total] : totals)
+            shown += total;
+        EXPECT_GT(gm.coinCount - before, 60) << "the gun hits";
+        EXPECT_LE(totals.size(), 4u) << "hits close together merge";
+        // What has not shown yet is the pay of the bullets still flying at the end.
+        EXPECT_EQ(shown, gm.coinCount - before) << "the totals add up to what was paid";
+    }
 }
 
 TEST_F(BattleFeedback, ABeamShowsNoFurtherThanTheBodyItHits)

@@ -138,10 +138,40 @@ TEST_F(BattleFraming, ATallWindowShowsTheCharacterLargeAndKeepsATurretPlacedBefo
             hr::world().destroy(o);
     engine->run(3.0);
     const float tall = heightShare();
-    EXPECT_GT(tall, 0.2f) << "the character's share of a tall screen's height";
+    EXPECT_GE(tall, 0.3f) << "the character's share of a tall screen's height";
     EXPECT_GT(tall, wide * 0.55f);
     // Little ceiling: the top of the character's head is in the upper half, the ceiling above
     // the back wall under a fifth of the screen.
     const float ceilingEdge = screenOf(glm::vec3(0, 4.05f, 0.15f)).y / float(hr::screen::height());
     EXPECT_GT(ceilingEdge, 0.8f);
+}
+
+TEST_F(BattleFraming, EveryCharacterTakesAtLeastThirtyPercentOfATallWindowsHeight)
+{
+    const char* characters[] = {"hero", "policeman", "robot"};
+    for (int c = 0; c < 3; ++c) {
+        SCOPED_TRACE(characters[c]);
+        hr::Prefs::setInt("CurrentPlayer", c);
+        open({720, 1280});
+        engine->run(1.0);
+        const std::string root = characters[c];
+        const glm::vec3 top = at(root + "/pelvis/torso/head").position() + glm::vec3(0, 0.25f, 0);
+        const float share = (screenOf(top).y - screenOf(at(root).position()).y) / float(hr::screen::height());
+        EXPECT_GE(share, 0.3f);
+    }
+}
+
+TEST_F(BattleFraming, TheHintLinesStayClearOfTheCharactersHead)
+{
+    for (Shape s : shapes) {
+        SCOPED_TRACE(::testing::Message() << s.width << "x" << s.height);
+        open(s); // a first battle: both lines show
+        ASSERT_TRUE(at("Canvas/hint").activeInHierarchy());
+        ASSERT_EQ(at("Canvas/howTo").get<hr::Text>()->text, "Release to throw");
+        const float headTop = screenOf(at("hero/pelvis/torso/head").position() + glm::vec3(0, 0.25f, 0)).y;
+        for (const char* line : {"Canvas/hint", "Canvas/howTo"}) {
+            const hr::RectTransform::Rect r = at(line).get<hr::RectTransform>()->screenRect();
+            EXPECT_GT(r.min.y, headTop) << line << " comes down over the head";
+        }
+    }
 }

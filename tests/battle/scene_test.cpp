@@ -142,3 +142,55 @@ TEST_F(BattleScene, AHitMakesTheShownCharactersHeadFlinch)
     EXPECT_LT(glm::length(face.localEulerAngles()), 0.5f);
     EXPECT_EQ(at("Canvas/coins/coinText").get<hr::Text>()->text, "5");
 }
+
+TEST_F(BattleScene, TheNewWeaponPanelNamesTheWeaponAndSaysHowToUseIt)
+{
+    struct Row {
+        int weapon;
+        const char* name;
+        const char* howTo;
+    };
+    const Row rows[] = {{1, "Pistol", "Hold to fire"},
+                        {3, "Machine gun", "Hold to fire"},
+                        {5, "Tank strike", "Tap to call the tank"},
+                        {7, "Minigun", "Hold to fire"}};
+    open(720, 1280); // the narrowest window
+    gameManage& gm = *at("gameManage").get<gameManage>();
+    const hr::RectTransform::Rect window = at("Canvas/getAtkObjUI/window").get<hr::RectTransform>()->screenRect();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        gm.getAtkObj(r.weapon);
+        engine->frames(1);
+        EXPECT_EQ(at("Canvas/getAtkObjUI/name").get<hr::Text>()->text, r.name);
+        EXPECT_EQ(at("Canvas/getAtkObjUI/howTo").get<hr::Text>()->text, r.howTo);
+        for (const char* part : {"title", "Image", "name", "howTo", "btnClose"}) {
+            const hr::RectTransform::Rect p =
+                at(std::string("Canvas/getAtkObjUI/") + part).get<hr::RectTransform>()->screenRect();
+            EXPECT_TRUE(p.min.x >= window.min.x && p.min.y >= window.min.y && p.max().x <= window.max().x &&
+                        p.max().y <= window.max().y)
+                << part << " spills out of the panel";
+        }
+        at("Canvas/getAtkObjUI").setActive(false);
+    }
+}
+
+TEST_F(BattleScene, ATapThatCallsTheTankInATallWindowLetsTheMarkerGo)
+{
+    // The tank widens a tall window's view; the lift of the finger must still find the floor.
+    hr::Prefs::setInt("atkObj5", 1);
+    open(720, 1280);
+    at("gameManage").get<gameManage>()->btnAtkObj(5);
+    const glm::vec2 p = screenOf(glm::vec3(0.35f, 0.0f, -5.5f));
+    hr::input::queue(RawEvent{RawEvent::pointerDown, p, {}, 0});
+    engine->frames(1);
+    hr::input::queue(RawEvent{RawEvent::pointerUp, p, {}, 0});
+    engine->frames(2);
+    EXPECT_EQ(engine->world().findAllWithTag("atkTank").size(), 1u);
+    int markers = 0;
+    for (hr::GameObject* o : engine->world().objects())
+        markers += o->name == "tankStrike" && !o->removalPending();
+    EXPECT_EQ(markers, 0) << "the marker is let go where the finger lifted";
+    EXPECT_FALSE(at("gameManage").get<control>()->atkObjTemp);
+    engine->run(0.5);
+    EXPECT_GT(hr::Camera::main()->minHorizontalFov, 40.0f) << "and the view widens for the tank once the finger is up";
+}

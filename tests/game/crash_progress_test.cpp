@@ -72,7 +72,7 @@ Prices shippedPrices()
     return p;
 }
 
-constexpr int kStart = 1000000;
+constexpr int kStart = 10000000; // enough for every weapon, item, character and room
 
 // A session of purchases; every "print pref coin" is a point the killer can count to.
 struct Session {

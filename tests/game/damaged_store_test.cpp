@@ -31,7 +31,7 @@ void progressStore(const std::string& path)
     log.mute();
     hr::PrefStore store;
     store.open(path);
-    for (const auto& [k, v] : Rows{{"coin", 7000}, {"parts1", 1}, {"CurrentBg", 2}, {"BG_2", 1}, {"BG_0", 1}, {"player0", 1}})
+    for (const auto& [k, v] : Rows{{"coin", 400000}, {"parts1", 1}, {"CurrentBg", 2}, {"BG_2", 1}, {"BG_0", 1}, {"player0", 1}})
         store.setInt(k, v);
     store.close();
 }
@@ -157,7 +157,7 @@ TEST(DamagedStoreGame, LockedStoreIsReportedAndNeverWrittenOverWithLess)
         });
         ASSERT_TRUE(holder.waitFor(1));
 
-        // The game plays while the lock is held, and buys again once it has gone (a room, 6000).
+        // The game plays while the lock is held, and buys again once it has gone (a room, 310000).
         std::ofstream(dir / "play.txt") << "wait 4\nprint pref coin\ncall gameManage btnBuy\nprint pref coin\n"
                                            "print pref parts0\nframes 3000\ncall gameManage OnRoomsButtonClick\n"
                                            "call gameManage OnPreviousBgButtonClick\ncall gameManage OnBuyBgButtonClick\n"
@@ -188,8 +188,8 @@ TEST(DamagedStoreGame, LockedStoreIsReportedAndNeverWrittenOverWithLess)
             // memory while the other process wrote is saved with the next purchase.
             EXPECT_NE(r.lines("[warning]")[0].find("cannot be saved"), std::string::npos);
             EXPECT_TRUE(r.lines("[error]").empty());
-            EXPECT_EQ(coins, (std::vector<std::string>{"pref coin = 7000", "pref coin = 6900", "pref coin = 900"}));
-            EXPECT_EQ(reopened.getInt("coin"), 900);
+            EXPECT_EQ(coins, (std::vector<std::string>{"pref coin = 400000", "pref coin = 399900", "pref coin = 89900"}));
+            EXPECT_EQ(reopened.getInt("coin"), 89900);
             EXPECT_EQ(reopened.getInt("parts0"), 1);
             EXPECT_EQ(reopened.getInt("BG_1"), 1);
         } else {
@@ -199,7 +199,7 @@ TEST(DamagedStoreGame, LockedStoreIsReportedAndNeverWrittenOverWithLess)
             ASSERT_EQ(r.lines("[error]").size(), 1u);
             EXPECT_NE(r.lines("[error]")[0].find("changed values lost, not saved"), std::string::npos);
             EXPECT_EQ(coins, (std::vector<std::string>{"pref coin = 500", "pref coin = 400", "pref coin = 400"}));
-            EXPECT_EQ(reopened.getInt("coin"), 7000);
+            EXPECT_EQ(reopened.getInt("coin"), 400000);
             EXPECT_EQ(reopened.getInt("CurrentBg"), 2);
             EXPECT_EQ(reopened.getInt("parts0"), 0);
         }
@@ -218,8 +218,8 @@ TEST(DamagedStoreGame, ReadOnlyPlaceIsReportedAndPlayGoesOnFromMemory)
     // Root owns the files and folders; the game runs as "nobody".
     const std::vector<Case> cases = {
         {"new store in a read-only folder", false, false, "500"},
-        {"store in a read-only folder", true, false, "7000"},
-        {"read-only store file", true, true, "7000"},
+        {"store in a read-only folder", true, false, "400000"},
+        {"read-only store file", true, true, "400000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

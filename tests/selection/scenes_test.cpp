@@ -2,7 +2,9 @@
 // buttons reach the operations they are meant to.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "boot/LoadingSimulation.h"
 #include "platform/ads/ads.h"
@@ -43,7 +45,7 @@ TEST_F(ShippedScenes, BootHandsAFreshPlayerOverToTheSelectionScene)
     EXPECT_TRUE(at("players/hero").activeSelf());
     EXPECT_FALSE(at("players/robot").activeSelf());
     EXPECT_TRUE(at("rooms/livingRoom").activeSelf());
-    EXPECT_EQ(label("Canvas/btnFreeCoin/Text"), "+1000");
+    EXPECT_EQ(label("Canvas/btnFreeCoin/Text"), "+2500");
     EXPECT_FALSE(at("Canvas/btnFreeCoin").activeSelf()); // no ad ready
     EXPECT_EQ(log.count(log::Level::error), 0);
     EXPECT_EQ(log.count(log::Level::warning), 0);
@@ -98,18 +100,18 @@ TEST_F(ShippedScenes, TheBootBallFillsWithTheBarAndItsSurfaceStaysInsideTheBall)
 TEST_F(ShippedScenes, SelectionButtonsReachTheShop)
 {
     log.mute();
-    Prefs::setInt("coin", 5850);
+    Prefs::setInt("coin", 590350);
     ASSERT_TRUE(engine.loadScene("charSelect"));
     engine.frames(1);
     auto* shop = at("gameManage").get<gameManage_charSelect>().get();
 
-    click("Canvas/playerPanel/btnNext"); // sunglasses, 1500
+    click("Canvas/playerPanel/btnNext"); // sunglasses, 285000
     EXPECT_TRUE(at("players/hero/pelvis/torso/head/sunglasses").activeSelf());
     EXPECT_FALSE(at("players/hero/pelvis/torso/head/cap").activeSelf());
-    EXPECT_EQ(label("Canvas/playerPanel/itemCard/price"), "1500");
+    EXPECT_EQ(label("Canvas/playerPanel/itemCard/price"), "285000");
     click("Canvas/playerPanel/itemCard/btnBuy");
     EXPECT_EQ(Prefs::getInt("parts1"), 1);
-    EXPECT_EQ(label("Canvas/coinBar/coinText"), "4350");
+    EXPECT_EQ(label("Canvas/coinBar/coinText"), "305350");
     EXPECT_EQ(label("Canvas/successText"), "Purchase Success");
     EXPECT_EQ(label("Canvas/playerPanel/itemCard/btnBuy/Text"), "Owned");
 
@@ -130,14 +132,14 @@ TEST_F(ShippedScenes, SelectionButtonsReachTheShop)
     EXPECT_TRUE(at("rooms/office").activeSelf());
     EXPECT_FALSE(at("Canvas/roomPanel/btnSelectBg").activeSelf());
     AdService::instance().setReady(true, true);
-    click("Canvas/roomPanel/roomCard/btnBuyBg"); // 4350 < 6000: refused, and the ad is offered
+    click("Canvas/roomPanel/roomCard/btnBuyBg"); // 305350 < 310000: refused, and the ad is offered
     ASSERT_TRUE(at("Canvas/noMoneyPanel/window/btnFreeCoin").activeSelf());
     click("Canvas/noMoneyPanel/window/btnFreeCoin");
     AdService::instance().finishRewarded(true);
     engine.frames(1);
-    EXPECT_EQ(label("Canvas/coinBar/coinText"), "5350");
+    EXPECT_EQ(label("Canvas/coinBar/coinText"), "307850");
     AdService::instance().setReady(true, true);
-    click("Canvas/roomPanel/roomCard/btnBuyBg"); // 5350: refused again, another ad
+    click("Canvas/roomPanel/roomCard/btnBuyBg"); // 307850: refused again, another ad
     click("Canvas/noMoneyPanel/window/btnFreeCoin");
     AdService::instance().finishRewarded(true);
     engine.frames(1);
@@ -180,7 +182,7 @@ TEST_F(ShippedScenes, TheShownCharacterMovesOnItsOwn)
 TEST_F(ShippedScenes, PurchaseSuccessShowsBrieflyThenGoes)
 {
     log.mute();
-    Prefs::setInt("coin", 5000);
+    Prefs::setInt("coin", 300000); // the cap and the sunglasses
     ASSERT_TRUE(engine.loadScene("charSelect"));
     engine.frames(1);
     const float showFor = at("Canvas/successText").get<ShowBriefly>()->showFor;
@@ -265,4 +267,30 @@ TEST_F(ShippedScenes, TheLoadingScreenStaysUntilItsBarHasFilled)
     EXPECT_GE(lastSeen, 100 - speed) << "the last frame of the boot scene filled the bar";
     EXPECT_GE(shown, 100 / speed * 0.02 - 1e-9);
     EXPECT_NEAR(shown, 0.8, 0.1) << "about a second";
+}
+
+// Forward through the carousel and the rooms, each price is at least the one before it.
+TEST_F(ShippedScenes, TheShopShowsItsItemsInPriceOrder)
+{
+    log.mute();
+    ASSERT_TRUE(engine.loadScene("charSelect"));
+    engine.frames(1);
+    const auto& shop = *at("gameManage").get<gameManage_charSelect>();
+    auto walk = [&](const char* next, const std::string& price, int steps) {
+        std::vector<int> seen;
+        for (int i = 0; i < steps; ++i) {
+            engine.frames(1);
+            seen.push_back(std::stoi(label(price)));
+            click(next);
+        }
+        return seen;
+    };
+    // Every part, then every character but the first (always owned, never priced).
+    const std::vector<int> carousel =
+        walk("Canvas/playerPanel/btnNext", "Canvas/playerPanel/itemCard/price", shop.partsObj.count() + shop.players.count() - 1);
+    EXPECT_TRUE(std::is_sorted(carousel.begin(), carousel.end())) << ::testing::PrintToString(carousel);
+    click("Canvas/playerPanel/btnRooms");
+    click("Canvas/roomPanel/btnNextBg"); // room 0 is owned
+    const std::vector<int> rooms = walk("Canvas/roomPanel/btnNextBg", "Canvas/roomPanel/roomCard/bgPrice", shop.allBgRef.count() - 1);
+    EXPECT_TRUE(std::is_sorted(rooms.begin(), rooms.end())) << ::testing::PrintToString(rooms);
 }

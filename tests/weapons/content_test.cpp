@@ -18,6 +18,7 @@
 #include "weapons/gun.h"
 #include "weapons/instantiateEffectCaller.h"
 #include "weapons/knife.h"
+#include "weapons/weaponInfo.h"
 
 using namespace hr;
 using namespace weapons_test;
@@ -48,11 +49,12 @@ protected:
                 return true;
         return false;
     }
+    // Behaviours that act: what the player is told about the weapon (weaponInfo) does nothing.
     static int behaviourCount(const GameObject& o)
     {
         int n = 0;
         for (const auto& c : o.components())
-            n += c->isBehaviour();
+            n += c->isBehaviour() && !dynamic_cast<const weaponInfo*>(c.get());
         return n;
     }
 };
@@ -95,6 +97,11 @@ TEST_F(WeaponsContent, WeaponsAreOnTheirLayerIgnoreRaysAndKnowTheirRole)
         SCOPED_TRACE(c.path);
         GameObject& w = load(c.path);
         EXPECT_EQ(w.layer, 2);
+        ASSERT_TRUE(w.get<weaponInfo>()) << "a weapon says what it is and how it is used";
+        EXPECT_FALSE(w.get<weaponInfo>()->title.empty());
+        EXPECT_EQ(w.get<weaponInfo>()->howTo, c.role == turret ? "Hold to fire"
+                                              : c.role == throwing ? "Release to throw"
+                                                                   : "Tap to call the tank");
         for (Collider* col : colliders(w))
             EXPECT_FALSE(col->takesRays) << "the placement ray must reach the floor under a held weapon";
         // Weapon 0 and the tank strike have no auto-fire; every other weapon can be placed by it.

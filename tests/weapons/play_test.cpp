@@ -2,6 +2,8 @@
 // pay; a knife sticks; the tank comes, fires and goes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/app/engine.h"
 #include "platform/core/content.h"
 #include "platform/core/log.h"
@@ -12,6 +14,7 @@
 #include "weapons/cameraJump.h"
 #include "weapons/gun.h"
 #include "weapons/knife.h"
+#include "weapons/turretStand.h"
 
 using namespace hr;
 using weapons_test::CoinLedger;
@@ -159,4 +162,61 @@ TEST_F(WeaponsPlay, TankStrikeDrivesInFiresItsVolleyAndLeaves)
     for (int p : coins->paid)
         EXPECT_EQ(p, 150);
     EXPECT_EQ(cam->localPosition(), rest);
+}
+
+
+TEST_F(WeaponsPlay, TurretsStandFlatWhileTheyFireAndDropFlatEvenOntoAKnife)
+{
+    // Close to the character, so the barrel rises steeply toward the head.
+    const glm::vec3 spot{0.4f, 0, 0.9f};
+    struct Knife {
+        const char* where;
+        glm::vec3 offset; // from the turret's foot
+        float heading;    // degrees about the vertical
+    };
+    const Knife knives[] = {{"none", {}, 0}, {"across the foot", {0, 0, 0}, 90}, {"under one side", {0.12f, 0, 0}, 0}};
+    for (const char* path : {"Weapons/pistol", "Weapons/shotgun", "Weapons/machineGun", "Weapons/flamethrower",
+                             "Weapons/laser", "Weapons/minigun"})
+        for (const Knife& kn : knives) {
+            SCOPED_TRACE(::testing::Message() << path << ", knife " << kn.where);
+            log::Capture cap;
+            cap.mute();
+            Handle<GameObject> lying;
+            if (kn.offset != glm::vec3(0) || kn.heading != 0) {
+                // A knife lying on the floor, as one that missed comes to rest.
+                GameObject* k = drop("Weapons/knife", spot + kn.offset + glm::vec3(0, -0.18f, 0));
+                k->setEulerAngles({0, kn.heading, 0});
+                k->get<::knife>()->setEnabled(false);
+                k->get<Collider>()->setEnabled(true);
+                k->get<Rigidbody>()->setKinematic(false);
+                engine.run(0.5);
+                lying = k;
+            }
+            coins->paid.clear();
+            GameObject* g = drop(path, spot);
+            GameObject& base = *g->child("base");
+            GameObject& post = *g->child("post");
+            float worst = 0, lowest = 1;
+            for (int i = 0; i < 60; ++i) {
+                engine.frames(1);
+                worst = std::max({worst, turretStand::leanOf(base), turretStand::leanOf(post)});
+                lowest = std::min(lowest, base.position().y - 0.03f); // the base is 6 cm thick
+            }
+            EXPECT_LE(worst, 5.0f) << "while firing";
+            EXPECT_GE(lowest, -0.005f) << "the base stays on the floor";
+            EXPECT_FALSE(coins->paid.empty()) << "and the barrel still meets the character";
+
+            sendMessage(*g, "mouseUp");
+            engine.run(2.0);
+            const float lean = turretStand::leanOf(*g);
+            if (lying)
+                EXPECT_LT(lean, 15.0f) << "resting on the knife, not on its side";
+            else
+                EXPECT_LE(lean, 5.0f) << "dropped on the bare floor";
+            EXPECT_LE(turretStand::leanOf(base), lean + 0.5f) << "the base sits square on the turret";
+            destroy(g);
+            if (lying)
+                destroy(lying.get());
+            engine.run(1.0);
+        }
 }

@@ -3,12 +3,20 @@
 // its volley and leaves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+
 #include "battle/gameManage.h"
 #include "platform/app/engine.h"
 #include "platform/core/content.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/store/prefs.h"
+#include "weapons/atkTank.h"
 #include "weapons/gun.h"
 
 using namespace hr;
@@ -92,6 +100,95 @@ TEST_F(WeaponsRoom, TankComesFromItsPointFiresAndLeaves)
     EXPECT_FALSE(tank);
     EXPECT_GE(manager->coinCount - before, 30) << "most of the five shells hit";
     EXPECT_EQ(cap.count(log::Level::error), 0) << (cap.lines().empty() ? "" : cap.lines().front().text);
+}
+
+namespace {
+
+// A box collider as it stands in the world: centre, axes and half sizes.
+struct WorldBox {
+    glm::vec3 centre;
+    glm::mat3 axes;
+    glm::vec3 half;
+};
+WorldBox worldBox(const BoxCollider& c)
+{
+    const GameObject& o = c.gameObject();
+    const glm::vec3 scale = o.lossyScale();
+    return {o.position() + o.rotation() * (c.center * scale), glm::mat3_cast(o.rotation()), 0.5f * c.size * scale};
+}
+// Whether two boxes overlap by more than a millimetre (separating axes).
+bool overlap(const WorldBox& a, const WorldBox& b)
+{
+    std::vector<glm::vec3> axes;
+    for (int i = 0; i < 3; ++i) {
+        axes.push_back(a.axes[i]);
+        axes.push_back(b.axes[i]);
+        for (int j = 0; j < 3; ++j)
+            axes.push_back(glm::cross(a.axes[i], b.axes[j]));
+    }
+    const glm::vec3 d = b.centre - a.centre;
+    for (glm::vec3 l : axes) {
+        if (glm::length(l) < 1e-5f)
+            continue;
+        l = glm::normalize(l);
+        float ra = 0, rb = 0;
+        for (int i = 0; i < 3; ++i) {
+            ra += a.half[i] * std::abs(glm::dot(a.axes[i], l));
+            rb += b.half[i] * std::abs(glm::dot(b.axes[i], l));
+        }
+        if (std::abs(glm::dot(d, l)) >= ra + rb - 0.001f)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TEST_F(WeaponsRoom, TheTankComesInThroughAnOpeningOfEveryRoomAndMeetsNoFurnitureOnItsWay)
+{
+    for (int room = 0; room < 3; ++room) {
+        SCOPED_TRACE(::testing::Message() << "room " << room);
+        Prefs::setInt("CurrentBg", room);
+        open();
+        log::Capture cap;
+        cap.mute();
+        GameObject* marker = drop("Weapons/tankStrike", {0.9f, 0, -6.0f});
+        engine->run(0.1);
+        sendMessage(*marker, "mouseUp");
+        Handle<GameObject> tank = engine->world().findWithTag("atkTank");
+        ASSERT_TRUE(tank);
+        const std::vector<Handle<BoxCollider>> body = tank->getAll<BoxCollider>();
+        ASSERT_FALSE(body.empty()) << "the tank has a body to meet things with";
+        tank->get<atkTank>()->atkCD = 0.05f; // its way in and out is what matters, not its volley
+        // Everything of the room: walls, floors, furniture (layer 0).
+        std::vector<const BoxCollider*> furniture;
+        for (GameObject* o : engine->world().objects())
+            if (o->layer == 0)
+                for (const Handle<BoxCollider>& c : o->getAll<BoxCollider>())
+                    furniture.push_back(c.get());
+        ASSERT_GT(furniture.size(), 10u);
+        const float wall = -5.05f; // the room's left wall, in the world
+        float leftmost = 0, rightmost = -100;
+        int met = 0;
+        std::string first;
+        while (tank && Time::game() < 60) {
+            engine->frames(1);
+            if (!tank)
+                break;
+            leftmost = std::min(leftmost, tank->position().x);
+            rightmost = std::max(rightmost, tank->position().x);
+            for (const Handle<BoxCollider>& b : body)
+                for (const BoxCollider* f : furniture)
+                    if (overlap(worldBox(*b), worldBox(*f))) {
+                        if (!met++)
+                            first = f->gameObject().name + " at x " + std::to_string(tank->position().x);
+                    }
+        }
+        EXPECT_FALSE(tank) << "the tank left again";
+        EXPECT_LT(leftmost, wall - 1.1f) << "it comes from beyond the wall";
+        EXPECT_GT(rightmost, wall + 1.1f) << "and drives into the room";
+        EXPECT_EQ(met, 0) << "its body met " << first;
+    }
 }
 
 // A turret turns about its floor point while its muzzle stands well above it: the head, the

@@ -139,9 +139,11 @@ void Renderer::endFrame()
 {
     impl_->target();
     impl_->setSrgbWrites(false);
+#ifndef __EMSCRIPTEN__ // a browser draws one frame at a time itself, and WebGL cannot wait on a fence
     if (impl_->frameDone)
         glDeleteSync(impl_->frameDone);
     impl_->frameDone = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+#endif
 }
 
 Image Renderer::readPixels()

@@ -12,6 +12,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
 #include <link.h>
@@ -134,10 +138,15 @@ bool Window::create(const WindowOptions& o)
         int samples;
         bool srgb;
     };
+#ifdef __EMSCRIPTEN__
+    // A browser offers WebGL 2, which is GLES 3.0; its page is never sRGB.
+    const Attempt attempts[] = {{true, o.samples, false}, {true, 0, false}};
+#else
     const Attempt attempts[] = {
         {false, o.samples, o.srgb}, {false, 0, o.srgb}, {false, o.samples, false}, {false, 0, false},
         {true, o.samples, o.srgb},  {true, 0, false},
     };
+#endif
     bool made = false;
     for (const Attempt& a : attempts)
         if ((made = tryCreate(o, a.gles, a.samples, a.srgb)))
@@ -225,8 +234,20 @@ void Window::pumpEvents(const EventHandler& handler)
     }
 }
 
+#ifdef __EMSCRIPTEN__
+EM_JS(void, hitroom_page_message, (const char* title, const char* text), {
+    if (Module.hitroomShowStopped)
+        Module.hitroomShowStopped(UTF8ToString(title), UTF8ToString(text));
+});
+#endif
+
 bool showMessage(const std::string& title, const std::string& text)
 {
+#ifdef __EMSCRIPTEN__
+    // The page shows it over the canvas (a browser's alert box would stop the page).
+    hitroom_page_message(title.c_str(), text.c_str());
+    return true;
+#endif
     return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0;
 }
 
