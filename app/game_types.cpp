@@ -16,6 +16,7 @@
 #include "battle/btncontrol.h"
 #include "battle/control.h"
 #include "battle/gameManage.h"
+#include "battle/ragdoll.h"
 #include "battle/rayBlocker.h"
 #include "battle/screenMarker.h"
 #include "battle/viewFit.h"
@@ -147,6 +148,10 @@ void registerGameTypes(TypeRegistry& r)
         HR_FIELD(t, atkObjTemp);
         HR_FIELD(t, gamepad);
         HR_FIELD(t, cameraObj);
+        HR_FIELD(t, grabObj);
+        HR_FIELD(t, grabDepth);
+        HR_FIELD(t, fingerTemp);
+        HR_FIELD(t, fingerSpeed);
     });
     addType<gameManage>(r, "gameManage", [](auto& t) {
         HR_FIELD(t, charObj);
@@ -176,6 +181,46 @@ void registerGameTypes(TypeRegistry& r)
         HR_OP(t, getAtkObj);
         HR_OP(t, btnAutoFire);
         HR_OP(t, saveCoins);
+    });
+    addType<ragdoll>(r, "ragdoll", [](auto& t) {
+        HR_FIELD(t, pelvis);
+        HR_FIELD(t, hipSpring);
+        HR_FIELD(t, hipDamper);
+        HR_FIELD(t, hipTurnSpring);
+        HR_FIELD(t, hipTurnDamper);
+        HR_FIELD(t, chest);
+        HR_FIELD(t, chestTurnSpring);
+        HR_FIELD(t, chestTurnDamper);
+        HR_FIELD(t, carried);
+        HR_FIELD(t, fallImpulse);
+        HR_FIELD(t, hurtImpulse);
+        HR_FIELD(t, weakest);
+        HR_FIELD(t, recoverCD);
+        HR_FIELD(t, thighs);
+        HR_FIELD(t, shins);
+        HR_FIELD(t, standKnee);
+        HR_FIELD(t, flinchCrouch);
+        HR_FIELD(t, flinchLean);
+        HR_FIELD(t, limp);
+        HR_FIELD(t, hang);
+        HR_FIELD(t, lieCD);
+        HR_FIELD(t, standUpCD);
+        HR_FIELD(t, standUpGrip);
+        HR_FIELD(t, crouchThigh);
+        HR_FIELD(t, crouchShin);
+        HR_FIELD(t, crouchLean);
+        HR_FIELD(t, walkSpeed);
+        HR_FIELD(t, walkCD);
+        HR_FIELD(t, grabSpring);
+        HR_FIELD(t, grabDamper);
+        HR_FIELD(t, flingSpeedMax);
+        HR_FIELD(t, restSpeed);
+        HR_FIELD(t, restNear);
+        HR_FIELD(t, restCD);
+        HR_FIELD(t, strength);
+        HR_FIELD(t, fallDO);
+        HR_FIELD(t, grabDO);
+        HR_FIELD(t, getUpTemp);
     });
     addType<rayBlocker>(r, "rayBlocker", [](auto& t) {
         HR_FIELD(t, blocker);

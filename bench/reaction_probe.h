@@ -1,6 +1,6 @@
-// How the character's body answers the weapons, measured in the shipped battle scene "game":
-// headless, real physics, the engine's own frame loop. Shared by bench/bench_reaction (which
-// prints the figures) and the tests (which hold them to minimums).
+// How the character's body answers the weapons and the finger, measured in the shipped battle
+// scene "game": headless, real physics, the engine's own frame loop, a 1280x720 screen. Shared by
+// bench/bench_reaction (which prints the figures) and the tests (which hold them to minimums).
 #pragma once
 #include <algorithm>
 #include <cmath>
@@ -12,6 +12,9 @@
 #include <glm/glm.hpp>
 
 #include "battle/gameManage.h"
+#include "battle/ragdoll.h"
+#include "platform/graphics/camera.h"
+#include "platform/input/input_system.h"
 #include "platform/app/engine.h"
 #include "platform/core/content.h"
 #include "platform/core/game_object.h"
@@ -28,7 +31,9 @@
 namespace reaction {
 
 inline constexpr double kFrame = 1.0 / 60;
-inline constexpr float kBack = 0.02f; // "back at rest": every part within 2 cm
+inline constexpr float kBack = 0.02f;  // "back at rest": every part within 2 cm
+inline constexpr float kPlace = 0.10f; // "back on its place": every part within 10 cm
+inline constexpr float kSunk = 0.01f;  // "into the floor": a part more than 1 cm below it
 
 // The lowest point of a collider in world space (boxes, spheres and capsules, as the parts use).
 inline float lowestPoint(const hr::Collider& c)
@@ -87,12 +92,17 @@ public:
         }
     }
 
-    float moved(const std::string& name) const
+    const Part* part(const std::string& name) const
     {
         for (const Part& p : parts)
             if (p.name == name && p.object)
-                return glm::length(p.object->position() - p.rest);
-        return 0.0f;
+                return &p;
+        return nullptr;
+    }
+    float moved(const std::string& name) const
+    {
+        const Part* p = part(name);
+        return p ? glm::length(p->object->position() - p->rest) : 0.0f;
     }
     // The part furthest from its rest pose now.
     std::string furthest() const
@@ -136,23 +146,35 @@ public:
         }
         return true;
     }
-    // The lowest point of any part's colliders.
+    // The lowest point of any part's colliders (a shoe's is on the shin's child).
     float lowest() const
     {
         float low = std::numeric_limits<float>::max();
-        for (const Part& p : parts)
-            if (p.object)
-                for (const auto& c : p.object->components())
+        for (const Part& p : parts) {
+            if (!p.object)
+                continue;
+            std::vector<const hr::GameObject*> on{p.object.get()};
+            for (const hr::GameObject* c : p.object->children())
+                if (!c->get<hr::Rigidbody>())
+                    on.push_back(c);
+            for (const hr::GameObject* o : on)
+                for (const auto& c : o->components())
                     if (auto* col = dynamic_cast<const hr::Collider*>(c.get()))
                         low = std::min(low, lowestPoint(*col));
+        }
         return low;
     }
-    // Every part's centre inside the battle room's walls (x within 5.05, z before the back wall).
+    // Every part's centre inside the battle room: between the side walls (x within 5.05), before
+    // the back wall (z 0.15), over the floor's front edge (z -9.9) and under the ceiling (y 4).
     bool insideRoom() const
     {
-        for (const Part& p : parts)
-            if (p.object && (std::abs(p.object->position().x) > 5.05f || p.object->position().z > 0.15f))
+        for (const Part& p : parts) {
+            if (!p.object)
+                continue;
+            const glm::vec3 at = p.object->position();
+            if (std::abs(at.x) > 5.05f || at.z > 0.15f || at.z < -9.9f || at.y > 4.0f)
                 return false;
+        }
         return true;
     }
 
@@ -160,14 +182,21 @@ public:
     std::vector<Link> links;
 };
 
-// What one weapon did to the body.
+// What one weapon (or the finger) did to the body.
 struct Reaction {
     float torso = 0;        // the torso's largest displacement while the weapon fired
     float largest = 0;      // any part's largest displacement while it fired
+    float hips = 0;         // the pelvis's largest displacement, over the whole run
+    float head = 0;         // the head's largest displacement, over the whole run
+    float headPx = 0;       // the same on the 1280x720 screen, pixels
+    float headDrop = 0;     // how far the head came down below its standing height
+    bool fell = false;      // knocked off its feet (or let go by the finger) at some moment
     float recovery = -1;    // seconds from the end of fire until every part stayed within 2 cm (-1: never)
-    float after4s = 0;      // the largest displacement 4 s after fire stopped
+    float backIn = -1;      // the same, within 10 cm of its place
+    float after4s = 0;      // the largest displacement at the end of the run (4 s after fire stopped unless said)
     float widestJoint = 0;  // the widest joint gap over the whole run
     float lowest = 0;       // the lowest point of any part over the whole run (the floor is at 0)
+    float sunk = 0;         // the longest a part stayed more than 1 cm into the floor, seconds
     bool finite = true;
     bool insideRoom = true;
     int hits = 0;           // coins paid, as a check that the weapon reached the character
@@ -194,6 +223,10 @@ public:
         manager = hr::findWithTag("gameManage")->get<gameManage>().get();
         hr::GameObject& shown = *manager->charObj[character];
         body = std::make_unique<Body>(shown);
+        figure = shown.get<ragdoll>().get();
+        camera = hr::findWithTag("MainCamera")->get<hr::Camera>();
+        if (const Body::Part* h = body->part("head"))
+            headRest = glm::vec2(camera->worldToScreenPoint(h->rest));
     }
     bool ready() const { return body != nullptr; }
     int coins() const { return manager->coinCount; }
@@ -212,8 +245,21 @@ public:
             } else if (most > kBack) {
                 r.recovery = float(hr::Time::game() - stopAt);
             }
+            r.hips = std::max(r.hips, body->moved("pelvis"));
+            if (const Body::Part* h = body->part("head")) {
+                const glm::vec3 at = h->object->position();
+                r.head = std::max(r.head, glm::length(at - h->rest));
+                r.headPx = std::max(r.headPx, glm::length(glm::vec2(camera->worldToScreenPoint(at)) - headRest));
+                r.headDrop = std::max(r.headDrop, h->rest.y - at.y);
+            }
+            r.fell = r.fell || (figure && figure->fallDO);
+            if (!firing && most > kPlace)
+                r.backIn = float(hr::Time::game() - stopAt);
             r.widestJoint = std::max(r.widestJoint, body->widestJoint());
-            r.lowest = std::min(r.lowest, body->lowest());
+            const float low = body->lowest();
+            r.lowest = std::min(r.lowest, low);
+            sinking_ = low < -kSunk ? sinking_ + kFrame : 0.0;
+            r.sunk = std::max(r.sunk, float(sinking_));
             r.finite = r.finite && body->finite();
             r.insideRoom = r.insideRoom && body->insideRoom();
         }
@@ -234,15 +280,18 @@ public:
         return settle(r, before);
     }
 
-    // Fire has stopped: 4 s more to see the body come back, then what the run paid.
-    Reaction& settle(Reaction& r, int coinsBefore)
+    // Fire has stopped: `seconds` more (4 by default) to see the body come back, then what the
+    // run paid.
+    Reaction& settle(Reaction& r, int coinsBefore, double seconds = 4.0)
     {
         const double stop = hr::Time::game();
-        watch(4.0, r, false, stop);
+        watch(seconds, r, false, stop);
         r.after4s = body->largest();
         r.furthest = body->furthest();
         if (r.recovery < 0 && r.after4s <= kBack)
             r.recovery = 0;
+        if (r.backIn < 0 && r.after4s <= kPlace)
+            r.backIn = 0;
         r.hits = coins() - coinsBefore;
         return r;
     }
@@ -263,12 +312,14 @@ public:
         return settle(r, before);
     }
 
-    // The tank strike: it drives in, fires its volley and drives out; fire stops at its last shot.
-    Reaction tank(glm::vec3 at = {0.9f, 0.0f, -6.0f})
+    // The tank strike: it drives in, fires its volley and drives out; fire stops at its last shot,
+    // and the run ends `callToEnd` seconds after the tank was called.
+    Reaction tank(glm::vec3 at = {0.9f, 0.0f, -6.0f}, double callToEnd = 20.0)
     {
         Reaction r;
         r.lowest = body->lowest();
         const int before = coins();
+        const double called = hr::Time::game();
         hr::GameObject* marker =
             hr::instantiate(*hr::content::requireTemplate("Weapons/tankStrike"), at, glm::quat(1, 0, 0, 0));
         engine->frames(1, kFrame);
@@ -282,7 +333,38 @@ public:
             watch(kFrame, r, true, 0);
         }
         watch(0.2, r, true, 0); // the last shell's flight
-        return settle(r, before);
+        return settle(r, before, std::max(0.0, called + callToEnd - hr::Time::game()));
+    }
+
+    // The finger: a press on a part's screen point, a drag of `drag` pixels (right and up) over
+    // `seconds` at the frame rate, and the release there; the run ends `releaseToEnd` s later.
+    // The input goes in as the window's and the script's do. `moved` is the part's largest
+    // displacement while held.
+    Reaction fling(const std::string& part, glm::vec2 drag, double seconds, double releaseToEnd, float* moved = nullptr)
+    {
+        Reaction r;
+        r.lowest = body->lowest();
+        const int before = coins();
+        const Body::Part* p = body->part(part);
+        const glm::vec2 from(camera->worldToScreenPoint(p->object->position()));
+        auto pointer = [](hr::input::RawEvent::Kind kind, glm::vec2 at) {
+            hr::input::RawEvent e{kind, at, {}, 0};
+            hr::input::queue(e);
+        };
+        pointer(hr::input::RawEvent::pointerDown, from);
+        watch(kFrame, r, true, 0);
+        const int steps = std::max(1, int(seconds / kFrame + 0.5));
+        float most = 0;
+        for (int i = 1; i <= steps; ++i) {
+            pointer(hr::input::RawEvent::pointerMove, from + drag * float(i) / float(steps));
+            watch(kFrame, r, true, 0);
+            most = std::max(most, glm::length(p->object->position() - p->rest));
+        }
+        pointer(hr::input::RawEvent::pointerUp, from + drag);
+        watch(kFrame, r, true, 0);
+        if (moved)
+            *moved = most;
+        return settle(r, before, releaseToEnd);
     }
 
     // Points a weapon at one of the aiming points (the head's, the chest's or the pelvis's).
@@ -300,6 +382,12 @@ public:
     std::unique_ptr<hr::Engine> engine;
     gameManage* manager = nullptr;
     std::unique_ptr<Body> body;
+    ragdoll* figure = nullptr;
+    hr::Handle<hr::Camera> camera;
+    glm::vec2 headRest{0.0f};
+
+private:
+    double sinking_ = 0; // how long some part has been into the floor, up to this frame
 };
 
 inline const char* characterName(int c) { return c == 0 ? "hero" : c == 1 ? "policeman" : "robot"; }

@@ -5,6 +5,7 @@
 
 #include "platform/physics/raycast.h"
 #include "platform/physics/joint.h"
+#include "platform/physics/pose_drive.h"
 #include "platform/physics/rigidbody.h"
 
 namespace hr {
@@ -18,6 +19,10 @@ public:
     virtual void detach(Collider&) {}
     virtual void attach(Joint&) {}
     virtual void detach(Joint&) {}
+    virtual void jointChanged(Joint&) {}
+    virtual void attach(PoseDrive&) {}
+    virtual void detach(PoseDrive&) {}
+    virtual void driveChanged(PoseDrive&) {}
     virtual void activeChanged(Rigidbody&, bool) {}
     virtual void activeChanged(Collider&, bool) {}
     virtual void transformChanged(Rigidbody&, bool /*own*/) {}
@@ -27,6 +32,10 @@ public:
     virtual glm::vec3 velocity(const Rigidbody&) const { return {}; }
     virtual void setVelocity(Rigidbody&, const glm::vec3&) {}
     virtual void addForce(Rigidbody&, const glm::vec3&, ForceMode) {}
+    virtual float struckImpulse(const Rigidbody&) const { return 0; }
+    virtual float hardestBlow(const Rigidbody&) const { return 0; }
+    virtual void sleep(Rigidbody&) {}
+    virtual bool sleeping(const Rigidbody&) const { return false; }
     virtual bool raycast(const Ray&, RaycastHit&) { return false; }
 };
 

@@ -44,6 +44,11 @@ void PhysicsWorld::Impl::strike(std::uint32_t mover, std::uint32_t hitCollider, 
     if (rb != nullptr) {
         rb->applyImpulse(-impulse, relB);
         rb->activate(true);
+        BodyRec& b = bodies.recs[hit.body];
+        if (a.joints.empty())
+            b.take(impulse.length());
+        if (b.joints.empty())
+            a.take(impulse.length());
     }
 }
 

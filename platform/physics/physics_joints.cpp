@@ -67,7 +67,7 @@ void PhysicsWorld::Impl::fitSprings(float h)
     // its shoulder (heavy to turn) and twists about its own length (light to turn). Fitting all
     // three to the lightest, or leaving it to Bullet (a quarter of that frequency, and a damper
     // bound that ignores the pivot), leaves a character too weak to stand and a swing that rings
-    // on for seconds.
+    // on for seconds. A linear spring is fitted the same way to the mass it moves.
     for (JointRec& j : joints.recs) {
         if (!j.live || j.kind != JointKind::spring)
             continue;
@@ -90,6 +90,21 @@ void PhysicsWorld::Impl::fitSprings(float h)
             c.setStiffness(3 + axis, stiffness, false);
             c.setDamping(3 + axis, damping, false);
         }
+        if (!j.spring.lockLinear && j.spring.linearSpring) {
+            const float ma = ra.getInvMass() > 0.0f ? 1.0f / ra.getInvMass() : 0.0f;
+            const float mb = rb != nullptr && rb->getInvMass() > 0.0f ? 1.0f / rb->getInvMass() : 0.0f;
+            const float mass = ma > 0.0f && mb > 0.0f ? ma * mb / (ma + mb) : std::max(ma, mb);
+            float stiffness = j.spring.linearStiffness;
+            float damping = j.spring.linearDamping;
+            if (mass > 0.0f) {
+                stiffness = std::min(stiffness, mass / (h * h));
+                damping = std::min(damping, mass / h);
+            }
+            for (int axis = 0; axis < 3; ++axis) {
+                c.setStiffness(axis, stiffness, false);
+                c.setDamping(axis, damping, false);
+            }
+        }
     }
 }
 
@@ -99,11 +114,18 @@ void PhysicsWorld::Impl::fitSprings(float h)
 // about two axes at once drifts off its pivot within one step (the step turns it along a straight
 // line). A jointed body turns as a rounder solid of the same mass: no moment below two thirds of
 // its largest.
+//
+// A jointed part falling or flung onto the floor must not sink into it within a step. Moving
+// further in a step than a quarter of its thickness, it stops where a sphere as thick as it first
+// meets something (Bullet's swept motion; a limb's sphere is as thick as the limb, not its shoe).
 void PhysicsWorld::Impl::steadyTurning(BodyRec& b)
 {
     btRigidBody& rb = *b.rb;
     if (b.kinematic || !(rb.getInvMass() > 0.0f))
         return;
+    rb.setCcdMotionThreshold(0.25f * b.thickness);
+    rb.setCcdSweptSphereRadius(b.thickness);
+    rb.setCollisionFlags(rb.getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     const btVector3 inv = rb.getInvInertiaDiagLocal();
     btVector3 moments(inv.x() > 0 ? 1 / inv.x() : 0, inv.y() > 0 ? 1 / inv.y() : 0, inv.z() > 0 ? 1 / inv.z() : 0);
     const btScalar least = moments[moments.maxAxis()] / 1.5f;
@@ -117,6 +139,131 @@ void PhysicsWorld::Impl::steadyTurning(BodyRec& b)
         return;
     rb.setMassProps(1 / rb.getInvMass(), moments);
     rb.updateInertiaTensor();
+}
+
+// After the step, every joint that holds its pivots together is closed again. The solver holds
+// joints by velocity and takes a gap back over the next steps; a part struck hard, stopped by the
+// floor or spinning fast would otherwise stand off its pivot for a few steps, by a centimetre or
+// more. First a few passes over all joints move the two parts of each toward each other by their
+// shares of the gap (the lighter part further), never moving a part into the floor or a wall it
+// lies on (its partner goes the rest of the way); what is still open then (two parts both held
+// back by the floor) closes as each part goes to the pivot of the part it hangs from, from the
+// root of each jointed body outward. Joints whose parts all sleep are left as they are.
+void PhysicsWorld::Impl::closeJoints()
+{
+    // Where each body touches the room: the normals of its contacts with static colliders.
+    for (std::uint32_t slot : touched)
+        if (slot < bodies.recs.size())
+            bodies.recs[slot].restsOn.clear();
+    touched.clear();
+    const int manifolds = dispatcher.getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        const btCollisionObject* o0 = m->getBody0();
+        const btCollisionObject* o1 = m->getBody1();
+        const bool firstMoves = o0->getUserIndex2() == objectBody && o1->isStaticObject();
+        const bool secondMoves = o1->getUserIndex2() == objectBody && o0->isStaticObject();
+        if (!firstMoves && !secondMoves)
+            continue;
+        BodyRec& b = bodies.recs[static_cast<std::uint32_t>((firstMoves ? o0 : o1)->getUserIndex())];
+        if (b.joints.empty())
+            continue;
+        for (int p = 0; p < m->getNumContacts(); ++p) {
+            const btManifoldPoint& pt = m->getContactPoint(p);
+            if (pt.getDistance() > 0.01f || b.restsOn.size() >= 4)
+                continue;
+            if (b.restsOn.empty())
+                touched.push_back(static_cast<std::uint32_t>((firstMoves ? o0 : o1)->getUserIndex()));
+            b.restsOn.push_back(firstMoves ? pt.m_normalWorldOnB : -pt.m_normalWorldOnB);
+        }
+    }
+    // The part of a move that does not push the body into what it rests on.
+    auto allowed = [](const BodyRec& b, btVector3 by) {
+        for (const btVector3& n : b.restsOn) {
+            const btScalar into = by.dot(n);
+            if (into < 0)
+                by -= n * into;
+        }
+        return by;
+    };
+    auto shift = [this](BodyRec& body, const btVector3& by) {
+        btTransform t = body.rb->getWorldTransform();
+        t.setOrigin(t.getOrigin() + by);
+        body.rb->setWorldTransform(t);
+        body.rb->setInterpolationWorldTransform(t);
+        body.rb->activate(true); // written back to its object
+        world.updateSingleAabb(body.rb.get());
+    };
+    constexpr int passes = 3;
+    for (int pass = 0; pass < passes; ++pass) {
+        bool open = false;
+        for (JointRec& j : joints.recs) {
+            if (!j.live || (j.kind == JointKind::spring && !j.spring.lockLinear))
+                continue;
+            BodyRec& a = bodies.recs[j.a];
+            BodyRec* b = j.b == none ? nullptr : &bodies.recs[j.b];
+            const bool aMoves = !a.kinematic && a.rb->getInvMass() > 0.0f;
+            const bool bMoves = b != nullptr && !b->kinematic && b->rb->getInvMass() > 0.0f;
+            if ((!aMoves || !a.rb->isActive()) && (!bMoves || !b->rb->isActive()))
+                continue; // nothing that moves, or all of it asleep: as it was
+            const btVector3 pa = a.rb->getWorldTransform() * frameFor(*this, j.a, j.frameA).getOrigin();
+            const btVector3 pb = b != nullptr ? b->rb->getWorldTransform() * frameFor(*this, j.b, j.frameB).getOrigin()
+                                              : toBt(j.frameB.position);
+            const btVector3 gap = pb - pa; // a moves along it, b against it
+            if (gap.length2() < 1e-8f)
+                continue;
+            open = true;
+            const float wa = aMoves ? a.rb->getInvMass() : 0.0f;
+            const float wb = bMoves ? b->rb->getInvMass() : 0.0f;
+            btVector3 byA = aMoves ? allowed(a, gap * (wa / (wa + wb))) : btVector3(0, 0, 0);
+            btVector3 byB(0, 0, 0);
+            if (bMoves) {
+                byB = allowed(*b, byA - gap); // the rest of the way
+                if (aMoves) // what b could not take, a takes as far as it can
+                    byA = allowed(a, gap + byB);
+            }
+            if (aMoves)
+                shift(a, byA);
+            if (bMoves)
+                shift(*b, byB);
+        }
+        if (!open)
+            return;
+    }
+    order.clear();
+    for (std::uint32_t slot = 0; slot < joints.recs.size(); ++slot) {
+        const JointRec& j = joints.recs[slot];
+        if (j.live && j.b != none && !(j.kind == JointKind::spring && !j.spring.lockLinear))
+            order.push_back(slot);
+    }
+    auto depth = [this](std::uint32_t body) {
+        int d = 0;
+        for (bool up = true; up && d < 32;) {
+            up = false;
+            for (std::uint32_t js : bodies.recs[body].joints) {
+                const JointRec& j = joints.recs[js];
+                if (j.a == body && j.b != none && !(j.kind == JointKind::spring && !j.spring.lockLinear)) {
+                    body = j.b;
+                    ++d;
+                    up = true;
+                    break;
+                }
+            }
+        }
+        return d;
+    };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::uint32_t x, std::uint32_t y) { return depth(joints.recs[x].a) < depth(joints.recs[y].a); });
+    for (std::uint32_t slot : order) {
+        JointRec& j = joints.recs[slot];
+        BodyRec& a = bodies.recs[j.a];
+        if (a.kinematic || !(a.rb->getInvMass() > 0.0f) || (!a.rb->isActive() && !bodies.recs[j.b].rb->isActive()))
+            continue;
+        const btVector3 pa = a.rb->getWorldTransform() * frameFor(*this, j.a, j.frameA).getOrigin();
+        const btVector3 pb = bodies.recs[j.b].rb->getWorldTransform() * frameFor(*this, j.b, j.frameB).getOrigin();
+        if ((pb - pa).length2() > 1e-8f)
+            shift(a, pb - pa);
+    }
 }
 
 void PhysicsWorld::Impl::removeJoint(std::uint32_t slot)
@@ -157,10 +304,14 @@ JointId addJoint(PhysicsWorld::Impl& w, JointKind kind, BodyId a, BodyId b, cons
     j.constraint = build(*ra->rb, bodyB, frameFor(w, j.a, frameA), frameFor(w, j.b, frameB));
     if (kind != JointKind::spring) {
         // A limb struck hard must not come loose at its pivot: the pivot's error is taken back
-        // quickly and the joint gets more solver passes than the contacts need.
-        for (int axis = 0; axis < 3; ++axis)
-            j.constraint->setParam(BT_CONSTRAINT_ERP, 0.8f, axis);
-        j.constraint->setOverrideNumSolverIterations(40);
+        // quickly and the joint gets more solver passes than the contacts need. (A hinge takes
+        // its pivot's error rate for all its rows at once, a cone-twist per axis.)
+        if (kind == JointKind::hinge)
+            j.constraint->setParam(BT_CONSTRAINT_ERP, 1.0f, -1);
+        else
+            for (int axis = 0; axis < 3; ++axis)
+                j.constraint->setParam(BT_CONSTRAINT_ERP, 1.0f, axis);
+        j.constraint->setOverrideNumSolverIterations(15);
     }
     // Joined parts overlap at the joint; they must not push each other apart.
     w.world.addConstraint(j.constraint.get(), rb != nullptr);
@@ -207,9 +358,15 @@ JointId PhysicsWorld::addSpringJoint(BodyId a, BodyId b, const Pose& frameA, con
                             c->setLinearLowerLimit(btVector3(0, 0, 0));
                             c->setLinearUpperLimit(btVector3(0, 0, 0));
                         } else {
-                            // Lower above upper: free.
+                            // Lower above upper: free, or pulled together by a spring.
                             c->setLinearLowerLimit(btVector3(1, 1, 1));
                             c->setLinearUpperLimit(btVector3(-1, -1, -1));
+                            for (int axis = 0; params.linearSpring && axis < 3; ++axis) {
+                                c->enableSpring(axis, true);
+                                c->setStiffness(axis, params.linearStiffness, false);
+                                c->setDamping(axis, params.linearDamping, false);
+                                c->setEquilibriumPoint(axis, 0.0f);
+                            }
                         }
                         c->setAngularLowerLimit(btVector3(1, 1, 1));
                         c->setAngularUpperLimit(btVector3(-1, -1, -1));
@@ -231,6 +388,35 @@ JointId PhysicsWorld::addSpringJoint(BodyId a, BodyId b, const Pose& frameA, con
                 impl_->bodies.recs[body].rb->setSleepingThresholds(0.01f, 0.02f);
     }
     return id;
+}
+
+void PhysicsWorld::setSpring(JointId id, const SpringParams& params)
+{
+    JointRec* j = impl_->joints.find(id);
+    if (j == nullptr || j->kind != JointKind::spring)
+        return;
+    const bool locked = j->spring.lockLinear;
+    const bool linear = j->spring.linearSpring;
+    j->spring = params;
+    j->spring.lockLinear = locked;  // both as made; the strengths are fitted to the step before the next one
+    j->spring.linearSpring = linear;
+    for (std::uint32_t body : {j->a, j->b})
+        if (body != none && !impl_->bodies.recs[body].kinematic)
+            impl_->bodies.recs[body].rb->activate(true);
+}
+
+void PhysicsWorld::setSpringTarget(JointId id, const Pose& frameB)
+{
+    Impl& w = *impl_;
+    JointRec* j = w.joints.find(id);
+    if (j == nullptr || j->kind != JointKind::spring || j->frameB == frameB)
+        return;
+    j->frameB = frameB;
+    static_cast<btGeneric6DofSpring2Constraint&>(*j->constraint)
+        .setFrames(frameFor(w, j->a, j->frameA), frameFor(w, j->b, j->frameB));
+    for (std::uint32_t body : {j->a, j->b})
+        if (body != none && !w.bodies.recs[body].kinematic)
+            w.bodies.recs[body].rb->activate(true);
 }
 
 void PhysicsWorld::removeJoint(JointId id)

@@ -5,14 +5,31 @@
 
 namespace hr::phys {
 
+namespace {
+// A jointed part spinning fast drifts off its pivot within a step (the step turns it about its own
+// centre and moves it along a straight line, while the pivot goes round an arc): about the pivot's
+// distance times the square of the turning per step, half. Struck hard at its tip, an arm would
+// turn 30 rad/s and come loose by centimetres; no faster than this, a part stays within a few
+// millimetres of its joints.
+constexpr float jointedTurnMax = 12.0f; // rad/s
+} // namespace
+
 void PhysicsWorld::Impl::beforeStep(float h)
 {
     for (BodyRec& b : bodies.recs) {
         if (!b.live)
             continue;
         btRigidBody& rb = *b.rb;
+        if (!b.kinematic && !b.joints.empty()) {
+            const btVector3 w = rb.getAngularVelocity();
+            if (w.length2() > jointedTurnMax * jointedTurnMax)
+                rb.setAngularVelocity(w * (jointedTurnMax / w.length()));
+        }
+        b.struck = b.hardest = 0.0f;
         if (!b.kinematic) {
             glm::vec3 dv = b.pendingForce * h / b.mass + b.pendingVelocity;
+            b.struck = glm::length(dv) * b.mass; // each push one blow, together the step's total
+            b.hardest = std::max(b.pendingHardestForce * h, b.pendingHardestChange * b.mass);
             if (dv != glm::vec3{0.0f}) {
                 rb.setLinearVelocity(rb.getLinearVelocity() + toBt(dv));
                 rb.activate(true);
@@ -21,6 +38,7 @@ void PhysicsWorld::Impl::beforeStep(float h)
         }
         b.pendingForce = glm::vec3{0.0f};
         b.pendingVelocity = glm::vec3{0.0f};
+        b.pendingHardestForce = b.pendingHardestChange = 0.0f;
         b.fresh = false;
         for (std::uint32_t cs : b.colliders) {
             ColliderRec& c = colliders.recs[cs];
@@ -200,6 +218,74 @@ void PhysicsWorld::Impl::collectContacts()
     swept.clear();
 }
 
+void PhysicsWorld::Impl::gatherStrikes()
+{
+    auto bodyOf = [this](const btCollisionObject* o) -> BodyRec* {
+        if (o->getUserIndex2() != objectBody)
+            return nullptr;
+        return &bodies.recs[static_cast<std::uint32_t>(o->getUserIndex())];
+    };
+    const int manifolds = dispatcher.getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        BodyRec* b0 = bodyOf(m->getBody0());
+        BodyRec* b1 = bodyOf(m->getBody1());
+        if (b0 == nullptr || b1 == nullptr || (!b0->joints.empty() && !b1->joints.empty()))
+            continue;  // the ground, a wall, or two jointed parts leaning on each other
+        float impulse = 0.0f;
+        for (int p = 0; p < m->getNumContacts(); ++p)
+            impulse += m->getContactPoint(p).getAppliedImpulse();
+        if (!(impulse > 0.0f))
+            continue;
+        if (b1->joints.empty())
+            b0->take(impulse);
+        if (b0->joints.empty())
+            b1->take(impulse);
+    }
+}
+
+// While a jointed part moves fast (a body falling or flung), one step would carry it deep into the
+// floor before the contact is found, and its joints would strain to follow: the step is taken in
+// parts then. Kinematic bodies were handed their pose for the end of the step; each part of the
+// step takes its share of the way, so they push as hard as in one step.
+void PhysicsWorld::Impl::advance(float h)
+{
+    constexpr int parts = 3;
+    constexpr float fast = 3.5f; // m/s: 7 cm a step, about as thick as a limb
+    bool hurried = false;
+    for (const BodyRec& b : bodies.recs)
+        if (b.live && !b.kinematic && !b.joints.empty() && b.rb->getLinearVelocity().length2() > fast * fast) {
+            hurried = true;
+            break;
+        }
+    if (!hurried) {
+        world.stepSimulation(h, 0, h);
+        return;
+    }
+    moving.clear();
+    for (BodyRec& b : bodies.recs)
+        if (b.live && b.kinematic)
+            moving.push_back({b.rb.get(), b.rb->getInterpolationWorldTransform(), b.rb->getWorldTransform()});
+    auto along = [](const Moving& m, float f) {
+        btTransform t;
+        t.setOrigin(m.from.getOrigin().lerp(m.to.getOrigin(), f));
+        t.setRotation(m.from.getRotation().slerp(m.to.getRotation(), f));
+        return t;
+    };
+    for (int i = 1; i <= parts; ++i) {
+        for (const Moving& m : moving) {
+            m.rb->setInterpolationWorldTransform(along(m, float(i - 1) / parts));
+            m.rb->setWorldTransform(along(m, float(i) / parts));
+        }
+        world.stepSimulation(h / parts, 0, h / parts);
+        if (i < parts) {
+            if (joints.recs.size() > joints.free.size())
+                closeJoints();
+            gatherStrikes();
+        }
+    }
+}
+
 // ---------------------------------------------------------------- PhysicsWorld
 
 void PhysicsWorld::step(float h)
@@ -212,8 +298,11 @@ void PhysicsWorld::step(float h)
         w.refilter();
     w.beforeStep(h);
     w.fitSprings(h);
-    w.world.stepSimulation(h, 0, h);
+    w.advance(h);
     w.sweepContinuous();
+    if (w.joints.recs.size() > w.joints.free.size())
+        w.closeJoints();
+    w.gatherStrikes();
     w.collectContacts();
 }
 

@@ -231,6 +231,30 @@ void PhysicsSystem::bodyChanged(Rigidbody& rb)
     world_->setGravityEnabled(e->id, rb.useGravity);
 }
 
+float PhysicsSystem::struckImpulse(const Rigidbody& rb) const
+{
+    const BodyEntry* e = body(rb);
+    return e ? world_->struckImpulse(e->id) : 0.0f;
+}
+
+float PhysicsSystem::hardestBlow(const Rigidbody& rb) const
+{
+    const BodyEntry* e = body(rb);
+    return e ? world_->hardestBlow(e->id) : 0.0f;
+}
+
+void PhysicsSystem::sleep(Rigidbody& rb)
+{
+    if (const BodyEntry* e = body(rb))
+        world_->sleep(e->id);
+}
+
+bool PhysicsSystem::sleeping(const Rigidbody& rb) const
+{
+    const BodyEntry* e = body(rb);
+    return e && world_->sleeping(e->id);
+}
+
 glm::vec3 PhysicsSystem::velocity(const Rigidbody& rb) const
 {
     const BodyEntry* e = body(rb);
@@ -417,11 +441,13 @@ void PhysicsSystem::createJoint(Joint& j)
     }
     JointEntry e{Handle<Joint>(&j), {}, a, b};
     if (j.kind == 1) {
-        const float lim = glm::radians(j.swingLimit);
+        const bool range = j.lowerLimit != 0 || j.upperLimit != 0;
+        const float lower = glm::radians(range ? j.lowerLimit : -j.swingLimit);
+        const float upper = glm::radians(range ? j.upperLimit : j.swingLimit);
         // Hinge turns about the frames' z: point that along the axis instead.
         const glm::quat toZ = glm::rotation(glm::vec3(0, 0, 1), glm::vec3(1, 0, 0));
         phys::Pose ha{fa.position, fa.rotation * toZ}, hb{fb.position, fb.rotation * toZ};
-        e.ids.push_back(world_->addHingeJoint(ea->id, eb ? eb->id : phys::BodyId{}, ha, hb, -lim, lim));
+        e.ids.push_back(world_->addHingeJoint(ea->id, eb ? eb->id : phys::BodyId{}, ha, hb, lower, upper));
     } else if (j.kind == 2) {
         phys::SpringParams sp;
         sp.angularStiffness = 1e5f;
@@ -430,6 +456,8 @@ void PhysicsSystem::createJoint(Joint& j)
     } else {
         phys::ConeTwistLimits l;
         l.swing1 = l.swing2 = glm::radians(j.swingLimit);
+        if (j.swingLimit2 > 0)
+            l.swing1 = glm::radians(j.swingLimit2);
         l.twist = glm::radians(j.twistLimit);
         e.ids.push_back(world_->addConeTwistJoint(ea->id, eb ? eb->id : phys::BodyId{}, fa, fb, l));
     }
@@ -438,12 +466,99 @@ void PhysicsSystem::createJoint(Joint& j)
         sp.angularStiffness = j.spring;
         sp.angularDamping = j.damper;
         sp.lockLinear = false;
-        e.ids.push_back(world_->addSpringJoint(ea->id, eb ? eb->id : phys::BodyId{}, fa, fb, sp));
+        e.spring = world_->addSpringJoint(ea->id, eb ? eb->id : phys::BodyId{}, fa, fb, sp);
+        e.springA = fa;
+        e.springB = fb;
+        e.ids.push_back(e.spring);
+        applySpring(j, e);
     }
     joints_[&j] = e;
     ea->joints.push_back(&j);
     if (eb && eb != ea)
         eb->joints.push_back(&j);
+}
+
+// A joint's spring at the joint's strength, pulling toward its rest turned by its target.
+void PhysicsSystem::applySpring(const Joint& j, const JointEntry& e)
+{
+    if (!e.spring)
+        return;
+    phys::SpringParams sp;
+    const float s = std::max(j.strength, 0.0f);
+    sp.angularStiffness = j.spring * s;
+    sp.angularDamping = j.damper * s;
+    sp.lockLinear = false;
+    world_->setSpring(e.spring, sp);
+    // The body at rest turned by the target in its own frame: frame B turned by the target
+    // as seen from frame A.
+    const glm::quat q = e.springA.rotation;
+    world_->setSpringTarget(e.spring, {e.springB.position,
+                                       glm::normalize(e.springB.rotation * glm::inverse(q) * j.targetRotation * q)});
+}
+
+void PhysicsSystem::jointChanged(Joint& j)
+{
+    auto it = joints_.find(&j);
+    if (it != joints_.end())
+        applySpring(j, it->second);
+}
+
+// ---------------------------------------------------------------- drives
+void PhysicsSystem::attach(PoseDrive& d) { drives_.push_back({Handle<PoseDrive>(&d), {}, {}}); }
+
+void PhysicsSystem::detach(PoseDrive& d)
+{
+    for (auto it = drives_.begin(); it != drives_.end(); ++it)
+        if (it->d.get() == &d) {
+            world_->removeJoint(it->id);
+            drives_.erase(it);
+            return;
+        }
+}
+
+void PhysicsSystem::applyDrive(const PoseDrive& d, const DriveEntry& e)
+{
+    phys::SpringParams sp;
+    const float s = std::max(d.strength, 0.0f);
+    sp.lockLinear = false;
+    sp.linearStiffness = d.spring * s;
+    sp.linearDamping = d.damper * s;
+    sp.angularStiffness = d.angularSpring * s;
+    sp.angularDamping = d.angularDamper * s;
+    world_->setSpring(e.id, sp);
+    world_->setSpringTarget(e.id, {d.target, d.targetRotation});
+}
+
+void PhysicsSystem::driveChanged(PoseDrive& d)
+{
+    for (const DriveEntry& e : drives_)
+        if (e.d.get() == &d && world_->alive(e.id))
+            applyDrive(d, e);
+}
+
+// Each drive holds its body while both are in the world and the body is dynamic; a body made
+// again (hidden and shown) is held again.
+void PhysicsSystem::updateDrives()
+{
+    std::erase_if(drives_, [](const DriveEntry& e) { return !e.d; });
+    for (DriveEntry& e : drives_) {
+        PoseDrive& d = *e.d;
+        Rigidbody* rb = d.gameObject().get<Rigidbody>().get();
+        const BodyEntry* be = rb && liveAndActive(d) ? body(*rb) : nullptr;
+        const bool holds = be && !world_->isKinematic(be->id);
+        if (world_->alive(e.id) && (!holds || be->id != e.body)) {
+            world_->removeJoint(e.id);
+            e.id = {};
+        }
+        if (!holds || world_->alive(e.id))
+            continue;
+        e.body = be->id;
+        phys::SpringParams sp;
+        sp.lockLinear = false;
+        sp.linearSpring = true;
+        e.id = world_->addSpringJoint(be->id, {}, {d.anchor, glm::quat(1, 0, 0, 0)}, {d.target, d.targetRotation}, sp);
+        applyDrive(d, e);
+    }
 }
 
 // ---------------------------------------------------------------- the step
@@ -458,6 +573,8 @@ void PhysicsSystem::physicsStep(double h)
                     pendingJoints_.push_back(hj);
             }
     }
+    if (!drives_.empty())
+        updateDrives();
     std::erase_if(kinematic_, [this](const Kinematic& k) { return !world_->alive(k.id) || !world_->isKinematic(k.id); });
     for (const Kinematic& k : kinematic_)
         world_->setPose(k.id, worldPose(k.rb->gameObject()));

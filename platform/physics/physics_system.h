@@ -30,6 +30,10 @@ public:
     void detach(Collider& c) override;
     void attach(Joint& j) override;
     void detach(Joint& j) override;
+    void jointChanged(Joint& j) override;
+    void attach(PoseDrive& d) override;
+    void detach(PoseDrive& d) override;
+    void driveChanged(PoseDrive& d) override;
     void activeChanged(Rigidbody& rb, bool active) override;
     void activeChanged(Collider& c, bool active) override;
     void transformChanged(Rigidbody& rb, bool own) override;
@@ -39,6 +43,10 @@ public:
     glm::vec3 velocity(const Rigidbody& rb) const override;
     void setVelocity(Rigidbody& rb, const glm::vec3& v) override;
     void addForce(Rigidbody& rb, const glm::vec3& f, ForceMode mode) override;
+    float struckImpulse(const Rigidbody& rb) const override;
+    float hardestBlow(const Rigidbody& rb) const override;
+    void sleep(Rigidbody& rb) override;
+    bool sleeping(const Rigidbody& rb) const override;
     bool raycast(const Ray& ray, RaycastHit& hit) override;
 
     std::size_t bodyCount() const { return bodies_.size(); }
@@ -66,6 +74,14 @@ private:
         std::vector<phys::JointId> ids;
         const Rigidbody* a = nullptr; // the bodies it was made with
         const Rigidbody* b = nullptr;
+        phys::JointId spring;         // the spring among ids, if it has one
+        phys::Pose springA, springB;  // its frames as made: on a, and the rest on b (or the world)
+    };
+    // A drive is a spring joint from its body to the world, made again whenever its body is.
+    struct DriveEntry {
+        Handle<PoseDrive> d;
+        phys::JointId id;
+        phys::BodyId body;
     };
     // Bodies in write-back order: parents before children, then creation order. Kept across
     // steps and sorted only when a body arrives out of order or changes depth.
@@ -87,6 +103,9 @@ private:
     void placeCollider(Collider& c, ColliderEntry& e);
     void createJoint(Joint& j);
     void destroyJoint(Joint& j);
+    void applySpring(const Joint& j, const JointEntry& e);
+    void updateDrives();
+    void applyDrive(const PoseDrive& d, const DriveEntry& e);
     phys::ColliderDesc describe(const Collider& c) const;
     phys::Pose relativePose(const Collider& c, const Rigidbody* rb) const;
     glm::vec3 shapeScale(const Collider& c) const;
@@ -101,6 +120,7 @@ private:
     std::unordered_map<const Collider*, ColliderEntry> colliders_;
     std::unordered_map<const Joint*, JointEntry> joints_;
     std::vector<Handle<Joint>> pendingJoints_;
+    std::vector<DriveEntry> drives_; // in the order they were attached
     std::vector<Kinematic> kinematic_;
     std::vector<WriteBack> writeOrder_;
     bool writeOrderSorted_ = true;

@@ -2,6 +2,7 @@
 
 #include "platform/core/json_codecs.h"
 #include "platform/physics/joint.h"
+#include "platform/physics/pose_drive.h"
 #include "platform/physics/rigidbody.h"
 
 namespace hr {
@@ -52,9 +53,22 @@ void registerPhysicsTypes(TypeRegistry& r)
         HR_FIELD(t, axis);
         HR_FIELD(t, kind);
         HR_FIELD(t, swingLimit);
+        HR_FIELD(t, swingLimit2);
         HR_FIELD(t, twistLimit);
+        HR_FIELD(t, lowerLimit);
+        HR_FIELD(t, upperLimit);
         HR_FIELD(t, spring);
         HR_FIELD(t, damper);
+        HR_FIELD(t, strength);
+    });
+    addType<PoseDrive>(r, "PoseDrive", [](auto& t) {
+        HR_FIELD(t, anchor);
+        HR_FIELD(t, target);
+        HR_FIELD(t, spring);
+        HR_FIELD(t, damper);
+        HR_FIELD(t, angularSpring);
+        HR_FIELD(t, angularDamper);
+        HR_FIELD(t, strength);
     });
 }
 

@@ -33,6 +33,17 @@ bool childShapesMeet(const btCollisionShape* s0, const btCollisionShape* s1)
     return w0->collidersMeet(static_cast<std::uint32_t>(s0->getUserIndex()), static_cast<std::uint32_t>(s1->getUserIndex()));
 }
 
+// A jointed part that landed in the floor (a limb falling fast) is pushed back out within a step
+// or two instead of over ten (Bullet takes back a fifth of the depth a step): lying there it
+// would show through the floor, and its joints would hold its neighbours down with it. Only the
+// parts of jointed bodies ask for this (see steadyTurning).
+bool jointedContact(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int, const btCollisionObjectWrapper*, int, int)
+{
+    cp.m_contactERP = 0.8f;
+    cp.m_contactPointFlags |= BT_CONTACT_FLAG_HAS_CONTACT_ERP;
+    return true;
+}
+
 glm::vec3 absScale(glm::vec3 s)
 {
     return glm::max(glm::abs(s), glm::vec3{minScale});
@@ -126,6 +137,8 @@ PhysicsWorld::Impl::Impl()
         gCompoundChildShapePairCallback = childShapesMeet;
     if (gCompoundCompoundChildShapePairCallback == nullptr)
         gCompoundCompoundChildShapePairCallback = childShapesMeet;
+    if (gContactAddedCallback == nullptr)
+        gContactAddedCallback = jointedContact;
 }
 
 PhysicsWorld::Impl::~Impl()
@@ -292,8 +305,6 @@ void PhysicsWorld::Impl::rebuildBody(std::uint32_t slot)
         rb.setLinearVelocity(rb.getLinearVelocity() + rb.getAngularVelocity().cross(shift));
         rb.setMassProps(b.mass, toBt(diagonal));
         rb.updateInertiaTensor();
-        if (!b.joints.empty())
-            steadyTurning(b);
     }
     if (!parts.empty()) {
         const ColliderDesc& first = colliders.recs[parts[0].slot].desc;
@@ -304,15 +315,19 @@ void PhysicsWorld::Impl::rebuildBody(std::uint32_t slot)
     b.layerBits = 0;
     b.sweepCollider = none;
     b.sweepRadius = 0.0f;
+    b.thickness = 0.0f;
     for (const Part& p : parts) {
         b.layerBits |= 1u << colliders.recs[p.slot].desc.layer;
         float r = innerRadius(p.size);
+        b.thickness = std::max(b.thickness, r);
         if (b.sweepCollider == none || r < b.sweepRadius) {
             b.sweepCollider = p.slot;
             b.sweepRadius = r;
         }
     }
     b.meetBits = meetBitsOf(b.layerBits);
+    if (!b.kinematic && !b.joints.empty())
+        steadyTurning(b);
 
     if (rb.getBroadphaseHandle() != nullptr) {
         // Drop the cached pair algorithms: they were made for the old shape. Cleaning walks
@@ -722,17 +737,21 @@ void PhysicsWorld::addForce(BodyId id, glm::vec3 force, ForceMode mode)
     BodyRec* b = impl_->bodies.find(id);
     if (b == nullptr || b->kinematic)
         return;
+    // Each push is a blow of its own (see struckImpulse and hardestBlow).
     switch (mode) {
     case ForceMode::force:
         b->pendingForce += force;
+        b->pendingHardestForce = std::max(b->pendingHardestForce, glm::length(force));
         break;
     case ForceMode::impulse: {
         const float m = b->mass;
         b->pendingVelocity += force / (m > 0 ? m : 1.0f);
+        b->pendingHardestChange = std::max(b->pendingHardestChange, glm::length(force) / (m > 0 ? m : 1.0f));
         break;
     }
     case ForceMode::velocityChange:
         b->pendingVelocity += force;
+        b->pendingHardestChange = std::max(b->pendingHardestChange, glm::length(force));
         break;
     }
 }
@@ -750,6 +769,28 @@ bool PhysicsWorld::sleeping(BodyId id) const
 {
     const BodyRec* b = impl_->bodies.find(id);
     return b != nullptr && b->rb->getActivationState() == ISLAND_SLEEPING;
+}
+
+void PhysicsWorld::sleep(BodyId id)
+{
+    BodyRec* b = impl_->bodies.find(id);
+    if (b == nullptr || b->kinematic)
+        return;
+    b->rb->setLinearVelocity(btVector3(0, 0, 0));
+    b->rb->setAngularVelocity(btVector3(0, 0, 0));
+    b->rb->setActivationState(ISLAND_SLEEPING);
+}
+
+float PhysicsWorld::struckImpulse(BodyId id) const
+{
+    const BodyRec* b = impl_->bodies.find(id);
+    return b != nullptr ? b->struck : 0.0f;
+}
+
+float PhysicsWorld::hardestBlow(BodyId id) const
+{
+    const BodyRec* b = impl_->bodies.find(id);
+    return b != nullptr ? b->hardest : 0.0f;
 }
 
 glm::vec3 PhysicsWorld::centerOfMass(BodyId id) const

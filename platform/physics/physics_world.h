@@ -116,12 +116,18 @@ struct ConeTwistLimits {
     float twist = 0.3f;
 };
 
-// Angular springs pulling two frames back into line (the pose they had when the joint was made
-// with frames that coincide). Stiffness is torque per radian, damping torque per radian per second.
+// Springs pulling two frames back into line (the pose they had when the joint was made with
+// frames that coincide). Angular stiffness is torque per radian, damping torque per radian per
+// second; linear stiffness force per metre, damping force per metre per second.
 struct SpringParams {
     float angularStiffness = 50.0f;
     float angularDamping = 2.0f;
     bool lockLinear = true;  // the frames' origins stay together; false when another joint holds them
+    // With lockLinear false: whether a spring pulls the origins together (a drive toward a place;
+    // fixed when the joint is made), and how hard.
+    bool linearSpring = false;
+    float linearStiffness = 0.0f;
+    float linearDamping = 0.0f;
 };
 
 class PhysicsWorld {
@@ -174,6 +180,16 @@ public:
     // A force along the body's own axes (as it is turned now), acting in the next step.
     void addRelativeForce(BodyId body, glm::vec3 localForce, ForceMode mode = ForceMode::force);
     bool sleeping(BodyId body) const;  // at rest and skipped by the simulation until touched
+    // Stops a dynamic body and puts it to sleep: it keeps its pose exactly until something
+    // touches it, a force pushes it or a joint or drive on it changes. The bodies jointed to it
+    // should sleep with it, or they wake it again.
+    void sleep(BodyId body);
+    // The impulse (N·s) the body took in the last step from what struck it: contacts with loose
+    // bodies (ones with no joint: projectiles, thrown or dropped things), swept hits, and the
+    // forces and impulses handed to it. Not the ground, walls, or the bodies it is jointed with.
+    float struckImpulse(BodyId body) const;
+    // The largest single one of those: one contact, one swept hit or the pushes (N·s).
+    float hardestBlow(BodyId body) const;
     // Local centre of mass, from the enabled solid colliders (their volumes weigh).
     glm::vec3 centerOfMass(BodyId body) const;
 
@@ -205,6 +221,11 @@ public:
     // Springs turning a back into line with b (or the world): what stands a knocked character up.
     // Stiffness beyond what the step can carry (about inertia / h²) is capped to keep it stable.
     JointId addSpringJoint(BodyId a, BodyId b, const Pose& frameA, const Pose& frameB, const SpringParams& params);
+    // A spring joint's strengths, changed while it acts (how locked its origins are stays as made).
+    void setSpring(JointId joint, const SpringParams& params);
+    // Moves the frame on b (or in the world) that a spring joint pulls a's frame toward: a pose to
+    // turn a limb to, or a place to drag a body to.
+    void setSpringTarget(JointId joint, const Pose& frameB);
     void removeJoint(JointId joint);
     bool alive(JointId joint) const;  // false once removed, or gone with one of its bodies
 

@@ -27,6 +27,10 @@ void Rigidbody::addRelativeForce(const glm::vec3& localForce, ForceMode mode)
 }
 
 void Rigidbody::addForce(const glm::vec3& worldForce, ForceMode mode) { physicsBridge().addForce(*this, worldForce, mode); }
+float Rigidbody::struckImpulse() const { return physicsBridge().struckImpulse(*this); }
+float Rigidbody::hardestBlow() const { return physicsBridge().hardestBlow(*this); }
+void Rigidbody::sleep() { physicsBridge().sleep(*this); }
+bool Rigidbody::sleeping() const { return physicsBridge().sleeping(*this); }
 
 void Rigidbody::onAttach() { physicsBridge().attach(*this); }
 void Rigidbody::onDetach() { physicsBridge().detach(*this); }

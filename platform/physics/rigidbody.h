@@ -28,6 +28,16 @@ public:
     // Force along the body's own axes.
     void addRelativeForce(const glm::vec3& localForce, ForceMode mode = ForceMode::force);
     void addForce(const glm::vec3& worldForce, ForceMode mode = ForceMode::force);
+    // The impulse (N·s) the body took in the last physics step from what struck it: loose bodies
+    // (projectiles, thrown or dropped things) and the forces code gave it; not the ground, the
+    // room or the bodies it is jointed with.
+    float struckImpulse() const;
+    // The largest single blow of those: a shell, not a hail of bullets.
+    float hardestBlow() const;
+    // Puts the body, at rest, to sleep: it keeps its pose exactly until it is touched, pushed or
+    // a joint on it changes (see PhysicsWorld::sleep).
+    void sleep();
+    bool sleeping() const;
 
     // Engine side (the physics system).
     void onAttach() override;

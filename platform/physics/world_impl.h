@@ -123,11 +123,22 @@ struct BodyRec {
     bool continuous = false;
     glm::vec3 pendingForce{0.0f};
     glm::vec3 pendingVelocity{0.0f};
+    float pendingHardestForce = 0.0f;   // the largest single force handed to it for the next step
+    float pendingHardestChange = 0.0f;  // and the largest single impulse or velocity change, as a velocity change
+    float struck = 0.0f;   // impulse taken in the last step from what struck it (see struckImpulse)
+    float hardest = 0.0f;  // the largest single blow of those
+    void take(float impulse)
+    {
+        struck += impulse;
+        hardest = std::max(hardest, impulse);
+    }
     std::uint32_t layerBits = 0;  // layers of the enabled solid colliders
     std::uint32_t meetBits = 0;
     std::uint32_t sweepCollider = none;  // solid collider standing for the body in swept detection
     float sweepRadius = 0.0f;
+    float thickness = 0.0f;  // the largest sphere inside any of its solid colliders (a limb's own radius)
     btTransform stepStart = btTransform::getIdentity();  // where the step found it
+    std::vector<btVector3> restsOn;  // jointed: normals of the room surfaces it touches, after a step
     // Added to Bullet since the last step: its pairs have no collision algorithms yet, so a
     // rebuild need not clean them out of the pair cache.
     bool fresh = false;
@@ -221,6 +232,13 @@ struct PhysicsWorld::Impl {
     std::vector<FoundPair> found;
     std::vector<SweptHit> swept;
     std::vector<const btCollisionObject*> sweepCandidates;
+    std::vector<std::uint32_t> touched;  // bodies whose restsOn holds normals from the last step
+    std::vector<std::uint32_t> order;    // joints, from the root of each jointed body outward
+    struct Moving {
+        btRigidBody* rb;
+        btTransform from, to;
+    };
+    std::vector<Moving> moving;  // kinematic bodies during a step taken in parts
 
     // --- lookups ---
     struct ObjectInfo {
@@ -241,6 +259,7 @@ struct PhysicsWorld::Impl {
     void updateJointFrames(const BodyRec& b);
     void fitSprings(float h);
     void steadyTurning(BodyRec& b);
+    void closeJoints();
     void removeJoint(std::uint32_t joint);
 
     // --- colliders ---
@@ -262,7 +281,11 @@ struct PhysicsWorld::Impl {
     // Exchanges the impulse of a swept hit between the mover and the body it met.
     void strike(std::uint32_t mover, std::uint32_t hitCollider, const btVector3& point, const btVector3& pointOnHit,
                 const btVector3& normal);
+    // Bullet's step of h seconds, in parts while a jointed body moves fast.
+    void advance(float h);
     void collectContacts();
+    // Adds the impulses of the step's contacts with loose bodies to what each body was struck by.
+    void gatherStrikes();
     // Fills roles and key for colliders c0 (first body) and c1; false when the pair is not reported.
     bool classify(std::uint32_t c0, std::uint32_t c1, FoundPair& pair) const;
     void addPoints(ContactEvent& event, const FoundPair& pair) const;

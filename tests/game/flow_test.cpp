@@ -8,6 +8,8 @@
 
 #include <unistd.h>
 
+#include <glm/glm.hpp>
+
 #include "tests/support/game_process.h"
 
 namespace {
@@ -76,4 +78,45 @@ TEST(GameFlow, SameSeedReplaysToTheSameCoinsAndStore)
     const Result b = runGame(script, "--seed 7");
     ASSERT_EQ(a.code, 0) << a.out;
     EXPECT_EQ(a.out, b.out);
+}
+
+namespace {
+
+glm::vec3 positionIn(const std::string& out, const std::string& path, int nth)
+{
+    std::istringstream in(out);
+    const std::string key = "position " + path + " = ";
+    int seen = 0;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(key, 0) == 0 && seen++ == nth) {
+            glm::vec3 p;
+            std::istringstream(line.substr(key.size())) >> p.x >> p.y >> p.z;
+            return p;
+        }
+    return glm::vec3(1e9f);
+}
+
+} // namespace
+
+// The script's pointer takes the road a finger does: a press on the character's chest with no
+// weapon held grabs it, a drag of 220 px to the right carries it along, the release flings it, it
+// gets up back on its place, and none of it pays; the same seed plays it the same way.
+TEST(GameFlow, AScriptedDragGrabsTheCharacterAndItComesBackUnpaid)
+{
+    // The chest is at (640, 343) on the 1280x720 screen.
+    std::string script = "wait 1\nprint position hero/pelvis/torso\ndown 640 343\nframes 1\n";
+    for (int i = 1; i <= 30; ++i)
+        script += "move " + std::to_string(640 + 220 * i / 30) + " 343\nframes 1\n";
+    script += "print position hero/pelvis/torso\nprint field hero ragdoll grabDO\nup 860 343\nwait 7\n"
+              "print position hero/pelvis/torso\nprint field gameManage gameManage coinCount\n";
+    const Result a = runGame(script, "--scene game --seed 3");
+    ASSERT_EQ(a.code, 0) << a.out;
+    const glm::vec3 rest = positionIn(a.out, "hero/pelvis/torso", 0);
+    const glm::vec3 held = positionIn(a.out, "hero/pelvis/torso", 1);
+    const glm::vec3 back = positionIn(a.out, "hero/pelvis/torso", 2);
+    EXPECT_GE(held.x - rest.x, 0.25f) << a.out;
+    EXPECT_NE(a.out.find("ragdoll.grabDO = true"), std::string::npos) << a.out;
+    EXPECT_LT(glm::distance(back, rest), 0.1f) << a.out;
+    EXPECT_NE(a.out.find("gameManage.coinCount = 0"), std::string::npos) << "a grab pays nothing\n" << a.out;
+    EXPECT_EQ(runGame(script, "--scene game --seed 3").out, a.out);
 }

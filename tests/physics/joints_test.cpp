@@ -123,3 +123,210 @@ TEST(PhysicsJoints, HingeTurnsAboutItsAxisWithinItsLimits)
 
 } // namespace
 } // namespace hr::phys
+
+namespace hr::phys {
+namespace {
+
+using namespace testing;
+
+float gapBetween(PhysicsWorld& w, BodyId a, const Pose& onA, BodyId b, const Pose& onB)
+{
+    const Pose pa = w.pose(a);
+    const Pose pb = w.pose(b);
+    return glm::distance(pa.position + pa.rotation * onA.position, pb.position + pb.rotation * onB.position);
+}
+
+// A spring to the world with a linear part: it holds a body near its target against gravity, by
+// its stiffness (it sags by weight over stiffness), follows the target when it moves, and lets the
+// body fall when its strength is taken away.
+TEST(PhysicsDrive, HoldsABodyToItsTargetFollowsItAndLetsGoWithoutStrength)
+{
+    PhysicsWorld w;
+    addFloor(w);
+    BodyId b = addBox(w, {0, 1, 0}, {0.1f, 0.1f, 0.1f}, 2);
+    SpringParams hold;
+    hold.lockLinear = false;
+    hold.linearSpring = true;
+    hold.linearStiffness = 400;
+    hold.linearDamping = 30;
+    hold.angularStiffness = 5;
+    hold.angularDamping = 0.5f;
+    JointId d = w.addSpringJoint(b, {}, {}, {{0, 1, 0}}, hold);
+    run(w, 100);
+    EXPECT_NEAR(w.pose(b).position.y, 1.0f - 9.81f / 400, 0.005f) << "held, sagging by weight over stiffness";
+
+    w.setSpringTarget(d, {{0.5f, 1.2f, 0}});
+    run(w, 100);
+    EXPECT_NEAR(w.pose(b).position.x, 0.5f, 0.01f);
+    EXPECT_NEAR(w.pose(b).position.y, 1.2f - 9.81f / 400, 0.01f);
+
+    SpringParams none;
+    none.lockLinear = false;
+    w.setSpring(d, none);
+    run(w, 100);
+    EXPECT_LT(w.pose(b).position.y, 0.15f) << "no strength: it lies on the floor";
+}
+
+// A spring joint turns a limb to a target turned from its rest; the joint holding the pivot stays
+// closed while it turns.
+TEST(PhysicsJoints, ASpringTurnsALimbToAPoseTurnedFromItsRest)
+{
+    PhysicsWorld w;
+    w.setGravity({0, 0, 0});
+    BodyId root = addBody(w, {0, 1, 0}, 1.0f, true);
+    BodyId limb = addBody(w, {0, 0.5f, 0});
+    w.createCollider(limb, boxAt({0, 0, 0}, {0.05f, 0.25f, 0.05f}));
+    const Pose onLimb{{0, 0.25f, 0}};
+    const Pose onRoot{{0, -0.25f, 0}};
+    w.addConeTwistJoint(limb, root, onLimb, onRoot, {1.5f, 1.5f, 0.3f});
+    JointId spring = w.addSpringJoint(limb, root, onLimb, onRoot, {20, 2, false});
+    w.setSpringTarget(spring, {onRoot.position, turn(40, {0, 0, 1})}); // a swing: the twist axis is frame X
+    float widest = 0;
+    for (int i = 0; i < 150; ++i) {
+        w.step(h);
+        widest = std::max(widest, gapBetween(w, limb, onLimb, root, onRoot));
+    }
+    const glm::vec3 along = w.pose(limb).rotation * glm::vec3(0, 1, 0);
+    EXPECT_NEAR(glm::degrees(std::atan2(-along.x, along.y)), 40.0f, 2.0f);
+    EXPECT_LT(widest, 0.001f);
+}
+
+// What struck a body in the last step: a loose body thrown at it and a push given to it count,
+// in N·s; the floor it stands on and the body it is jointed to do not.
+TEST(PhysicsStrikes, ABodyCountsWhatStrikesItNotTheFloorOrItsJoints)
+{
+    PhysicsWorld w;
+    addFloor(w);
+    BodyId low = addBox(w, {0, 0.25f, 0}, {0.25f, 0.25f, 0.25f}, 2);
+    BodyId high = addBox(w, {0, 0.75f, 0}, {0.25f, 0.25f, 0.25f}, 3);
+    w.addConeTwistJoint(high, low, {{0, -0.25f, 0}}, {{0, 0.25f, 0}}, {0.3f, 0.3f, 0.1f});
+    float most = 0;
+    for (int i = 0; i < 50; ++i) {
+        w.step(h);
+        most = std::max({most, w.struckImpulse(low), w.struckImpulse(high)});
+    }
+    EXPECT_EQ(most, 0.0f) << "standing on the floor and on each other is no blow";
+
+    w.addForce(high, {0, 0, 50}); // 50 N for one step: 1 N·s
+    w.step(h);
+    EXPECT_NEAR(w.struckImpulse(high), 1.0f, 1e-3f);
+
+    BodyId stone = addBox(w, {0, 0.75f, -2}, {0.05f, 0.05f, 0.05f}, 4);
+    w.setGravityEnabled(stone, false);
+    w.setLinearVelocity(stone, {0, 0, 10}); // 1 kg at 10 m/s
+    float blow = 0;
+    for (int i = 0; i < 20; ++i) {
+        w.step(h);
+        blow += w.struckImpulse(high);
+    }
+    EXPECT_GT(blow, 5.0f);
+    EXPECT_LT(blow, 20.0f) << "about the stone's momentum, with its bounce";
+
+    // Two stones striking in the same step are two blows: the total holds both, the hardest one.
+    PhysicsWorld pair;
+    pair.setGravity({0, 0, 0});
+    BodyId target = addBox(pair, {0, 0, 0}, {0.25f, 0.25f, 0.25f}, 2);
+    BodyId other = addBox(pair, {0, 0.6f, 0}, {0.05f, 0.05f, 0.05f}, 3);
+    pair.addConeTwistJoint(target, other, {{0, 0.3f, 0}}, {{0, -0.3f, 0}}, {0.3f, 0.3f, 0.1f});
+    for (float x : {-0.15f, 0.15f}) {
+        BodyId s = addBox(pair, {x, 0, -0.5f}, {0.05f, 0.05f, 0.05f}, 5);
+        pair.setLinearVelocity(s, {0, 0, 10});
+    }
+    float sum = 0, hardest = 0;
+    for (int i = 0; i < 10; ++i) {
+        pair.step(h);
+        sum = std::max(sum, pair.struckImpulse(target));
+        hardest = std::max(hardest, pair.hardestBlow(target));
+    }
+    EXPECT_GT(hardest, 2.0f);
+    EXPECT_GT(sum, 1.6f * hardest) << "both stones count in the step's total";
+    // Two pushes in one step, likewise.
+    pair.addForce(other, {0, 0, 50});
+    pair.addForce(other, {0, 50, 0});
+    pair.step(h);
+    EXPECT_NEAR(pair.hardestBlow(other), 1.0f, 1e-3f);
+    EXPECT_NEAR(pair.struckImpulse(other), std::sqrt(2.0f), 1e-3f);
+}
+
+// A jointed body put to sleep keeps its pose exactly, step after step; a stone striking it wakes
+// it and it moves; a push wakes it as well.
+TEST(PhysicsSleep, ASleepingJointedBodyKeepsItsPoseUntilSomethingStrikesOrPushesIt)
+{
+    PhysicsWorld w;
+    addFloor(w);
+    BodyId low = addBox(w, {0, 0.25f, 0}, {0.25f, 0.25f, 0.25f}, 2);
+    BodyId high = addBox(w, {0, 0.75f, 0}, {0.25f, 0.25f, 0.25f}, 3);
+    w.addConeTwistJoint(high, low, {{0, -0.25f, 0}}, {{0, 0.25f, 0}}, {0.3f, 0.3f, 0.1f});
+    for (int i = 0; i < 25; ++i)
+        w.step(h);
+    w.sleep(low);
+    w.sleep(high);
+    const Pose lowAt = w.pose(low), highAt = w.pose(high);
+    for (int i = 0; i < 50; ++i)
+        w.step(h);
+    EXPECT_TRUE(w.sleeping(low) && w.sleeping(high));
+    EXPECT_EQ(w.pose(low).position, lowAt.position);
+    EXPECT_EQ(w.pose(high).position, highAt.position);
+    EXPECT_EQ(w.pose(high).rotation, highAt.rotation);
+
+    BodyId stone = addBox(w, {0, 0.75f, -2}, {0.05f, 0.05f, 0.05f}, 4);
+    w.setGravityEnabled(stone, false);
+    w.setLinearVelocity(stone, {0, 0, 10});
+    for (int i = 0; i < 20; ++i)
+        w.step(h);
+    EXPECT_FALSE(w.sleeping(high));
+    EXPECT_GT(glm::distance(w.pose(high).position, highAt.position), 0.01f) << "the struck body moved";
+
+    w.destroyBody(stone);
+    for (int i = 0; i < 100; ++i)
+        w.step(h);
+    w.sleep(low);
+    w.sleep(high);
+    const glm::vec3 before = w.pose(high).position;
+    w.addForce(high, {0, 0, 50});
+    w.step(h);
+    w.step(h);
+    EXPECT_FALSE(w.sleeping(high));
+    EXPECT_GT(w.pose(high).position.z, before.z) << "pushed, it moved";
+}
+
+// A limb struck hard at its tip spins about its pivot; it stays on its pivot from step to step
+// (the solver alone let it stand off by centimetres), and lying on the floor a part is not pulled
+// into it to close its joint.
+TEST(PhysicsJoints, AJointStaysClosedWhenItsLimbIsStruckHardAtItsTip)
+{
+    PhysicsWorld w;
+    w.setGravity({0, 0, 0});
+    BodyId root = addBody(w, {0, 1, 0}, 4.0f);
+    w.createCollider(root, boxAt({0, 0, 0}, {0.2f, 0.25f, 0.1f}));
+    BodyId arm = addBody(w, {0.3f, 1, 0}, 1.0f);
+    w.createCollider(arm, boxAt({0, 0, 0}, {0.05f, 0.25f, 0.05f}));
+    const Pose shoulderOnArm{{0, 0.22f, 0}};
+    const Pose shoulderOnRoot{{0.3f, 0.22f, 0}};
+    w.addConeTwistJoint(arm, root, shoulderOnArm, shoulderOnRoot, {0.8f, 0.8f, 0.3f});
+    // A shell's blow at the hand, across the arm.
+    w.setLinearVelocity(arm, {0, 0, 6});
+    w.setAngularVelocity(arm, {40, 0, 0});
+    float widest = 0;
+    for (int i = 0; i < 50; ++i) {
+        w.step(h);
+        widest = std::max(widest, gapBetween(w, arm, shoulderOnArm, root, shoulderOnRoot));
+    }
+    EXPECT_LT(widest, 0.002f);
+
+    PhysicsWorld lying;
+    addFloor(lying);
+    BodyId a = addBox(lying, {0, 0.1f, 0}, {0.25f, 0.1f, 0.1f}, 2);
+    BodyId b = addBox(lying, {0.6f, 0.1f, 0}, {0.25f, 0.1f, 0.1f}, 3);
+    // The pivot sits lower on b than on a: closing it pulls b up or a down.
+    lying.addConeTwistJoint(b, a, {{-0.3f, -0.05f, 0}}, {{0.3f, 0, 0}}, {0.5f, 0.5f, 0.2f});
+    float lowest = 1;
+    for (int i = 0; i < 100; ++i) {
+        lying.step(h);
+        lowest = std::min({lowest, lying.pose(a).position.y - 0.1f, lying.pose(b).position.y - 0.1f});
+    }
+    EXPECT_GT(lowest, -0.01f) << "a part was pulled into the floor";
+}
+
+} // namespace
+} // namespace hr::phys

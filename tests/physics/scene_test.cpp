@@ -8,6 +8,7 @@
 #include "platform/core/world.h"
 #include "platform/graphics/camera.h"
 #include "platform/physics/joint.h"
+#include "platform/physics/pose_drive.h"
 #include "platform/physics/raycast.h"
 #include "platform/physics/rigidbody.h"
 #include "tests/support/test_types.h"
@@ -212,6 +213,47 @@ TEST(PhysicsScene, JointKeepsTwoPartsTogetherUnderAPush)
     e.run(3.0);
     const float gap = glm::length((a->position() + a->rotation() * glm::vec3(-0.25f, 0, 0)) - glm::vec3(0.25f, 2, 0));
     EXPECT_LT(gap, 0.05f);
+}
+
+// A pose drive on a scene object: it holds its anchor point at the target (a body hanging from a
+// point it was grabbed by), follows the target, waits while its body is kinematic, holds again once
+// the body is shown after being hidden, and taken off it lets the body fall.
+TEST(PhysicsScene, APoseDriveHoldsItsPointAtTheTargetUntilItIsTakenOff)
+{
+    Engine e;
+    World& w = e.world();
+    floorAt(w, -0.1f);
+    GameObject* b = ball(w, "ball", {0, 1, 0}, 0.1f);
+    b->get<Rigidbody>()->setKinematic(true);
+    PoseDrive& d = b->add<PoseDrive>();
+    d.anchor = {0, 0.1f, 0}; // the top of the ball
+    d.target = {0, 1.1f, 0};
+    d.spring = 2000;
+    d.damper = 60;
+    e.run(0.5);
+    EXPECT_NEAR(b->position().y, 1.0f, 1e-4f) << "a kinematic body stays where it is put";
+
+    b->get<Rigidbody>()->setKinematic(false);
+    e.run(1.0);
+    EXPECT_NEAR(b->position().y, 1.0f - 9.81f / 2000, 0.005f) << "hangs by its top, sagging by weight over stiffness";
+    d.setTarget({0.5f, 1.6f, 0});
+    e.run(1.0);
+    const glm::vec3 held = b->position() + b->rotation() * d.anchor;
+    EXPECT_LT(glm::distance(held, glm::vec3(0.5f, 1.6f - 9.81f / 2000, 0)), 0.01f) << "the point held follows the target";
+
+    b->setActive(false);
+    e.run(0.2);
+    b->setActive(true);
+    e.run(1.0);
+    EXPECT_NEAR(b->position().y, 1.5f - 9.81f / 2000, 0.01f) << "held again once shown";
+
+    d.setStrength(0.5f);
+    e.run(1.0);
+    EXPECT_NEAR(b->position().y, 1.5f - 9.81f / 1000, 0.01f) << "half as strong, it sags twice as far";
+
+    b->removeComponent(d);
+    e.run(1.0);
+    EXPECT_LT(b->position().y, 0.2f) << "let go, it falls to the floor";
 }
 
 void registerPhysicsSceneTestTypes(hr::TypeRegistry& r)

@@ -1,5 +1,5 @@
 // The web build played on a phone-shaped headless Chromium (390x844 CSS pixels at 3x, touch):
-//   boot -> buy an item -> battle -> unlock and hold a turret (a second finger meanwhile) ->
+//   boot -> buy an item -> a rewarded ad -> battle -> unlock and hold a turret (a second finger meanwhile) ->
 //   coins rise -> the page hidden (pause and save) -> the browser's Back (to the selection) ->
 //   reload offline from the service worker -> coins and item kept; a second tab on the same
 //   progress is told the game is open elsewhere and changes nothing.
@@ -44,7 +44,7 @@ async function step(name, body) {
       await game.waitFor('the first arrival\'s 500 coins', async () => (await game.saved('coin')) === 500);
     });
 
-    await step('sound starts with the first touch; buy an item by touch: coins and item together', async () => {
+    await step('sound starts with the first touch; buy an item by touch: coins and item together; a rewarded ad pays', async () => {
       // As a phone's browser holds a page's sound until it is touched (headless Chromium lets it
       // play at once: held here by hand before the first touch).
       const sound = () => game.page.evaluate(() => window.hitroom.module.SDL2.audioContext.state);
@@ -55,6 +55,10 @@ async function step(name, body) {
       await game.waitFor('the purchase', async () => (await game.saved('parts0', 0)) === 1);
       assert.strictEqual(await game.saved('coin'), 400);
       await game.screenshot(path.join(out, 'selection-portrait.png'));
+      // The first weapon costs more than a first arrival holds: a rewarded ad from the local
+      // provider pays for it (the button shows once an ad is ready; the ad closes by itself).
+      await game.tap('Canvas/btnFreeCoin', 45000);
+      await game.waitFor('the rewarded ad\'s coins', async () => (await game.saved('coin')) === 2900, 30000);
       await game.turn(true);
       await game.waitFor('the relayout to landscape', async () =>
         (await game.page.evaluate(() => [canvas.width, canvas.height])).join('x') === '2532x1170');
@@ -67,7 +71,7 @@ async function step(name, body) {
       await game.waitScene('game');
       await sleep(1500);
       await game.tap('Canvas/bar/btn#2/btnUnlock');
-      await game.waitFor('the unlock', async () => (await game.saved('coin')) === 100);
+      await game.waitFor('the unlock', async () => (await game.saved('coin')) === 2100);
       await game.tap('Canvas/getAtkObjUI/btnClose');
       await game.tap('Canvas/bar/btn#2/btnAtkObj');
       const floor = { x: 195, y: 567 };
@@ -86,7 +90,7 @@ async function step(name, body) {
     await step('coins rise, and a hidden page saves them', async () => {
       await game.hideAndShow();
       const coins = await game.saved('coin');
-      assert.ok(coins > 100, `the turret earned coins (saved ${coins})`);
+      assert.ok(coins > 2100, `the turret earned coins (saved ${coins})`);
       game.coinsEarned = coins;
       await game.turn(true);
       await sleep(800);
@@ -131,7 +135,11 @@ async function step(name, body) {
     });
     console.log(`${steps.length} passed, 0 failed`);
   } catch (e) {
-    if (game) console.log('last page messages:\n  ' + game.log.slice(-15).join('\n  '));
+    if (game) {
+      console.log('last page messages:\n  ' + game.log.slice(-15).join('\n  '));
+      await game.page.screenshot({ path: path.join(out, 'failure.png') }).catch(() => {});
+      console.log(`the page as it was: ${path.join(out, 'failure.png')}`);
+    }
     console.log(`${steps.length} passed, 1 failed`);
     process.exitCode = 1;
   } finally {

@@ -90,8 +90,8 @@ class GamePage {
     await sleep(120);
   }
 
-  async tap(path) {
-    const p = await this.waitFor(`the element ${path} on screen`, () => this.center(path));
+  async tap(path, timeout) {
+    const p = await this.waitFor(`the element ${path} on screen`, () => this.center(path), timeout);
     await this.tapAt(p);
   }
 
