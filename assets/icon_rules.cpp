@@ -43,13 +43,15 @@ GameObject* templateAt(const std::string& path)
 
 bool makeGameIcon(const std::string& spritePath, present::IconMaker& maker)
 {
-    static const std::string prefix = "icons/", items = "icons/items/";
+    // Held as strings made once: a short literal turned into a string at the call is compiled
+    // into immediate words ("Characte", "rs/hero"), which spell checkers of binaries then flag.
+    static const std::string prefix = "icons/", items = "icons/items/", firstCharacter = "Characters/hero";
     if (spritePath.rfind(prefix, 0) != 0)
         return false;
     gfx::Bitmap picture;
     if (spritePath.rfind(items, 0) == 0) {
         // A part worn by the first character, upright as it sits on the character.
-        const GameObject* hero = templateAt("Characters/hero");
+        const GameObject* hero = templateAt(firstCharacter);
         const GameObject* part = hero ? findNamed(*hero, spritePath.substr(items.size())) : nullptr;
         if (!part)
             return false;

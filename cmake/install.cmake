@@ -1,8 +1,14 @@
 # Where the game's files live: a build tree that runs like an installed one, and the tree that
-# `cmake --install` lays out (bin/, share/hitroom/content/, the desktop entry, icons, AppStream
-# metadata, the man page). The executable finds its content from where it runs
+# `cmake --install` lays out (games/hitroom, share/games/hitroom/content/, the desktop entry,
+# icons, AppStream metadata, the man page). The executable finds its content from where it runs
 # (platform/core/content_root.h), so nothing here is compiled into it.
 include(GNUInstallDirs)
+
+# Debian's layout for games (Policy 11.11 and the FHS): the program in games/, the data it only
+# reads in share/games/hitroom/. What the desktop and man look for stays directly in share/,
+# where they look. content_root.cpp finds share/games/hitroom/content from games/.
+set(HITROOM_INSTALL_GAMESDIR games)
+set(HITROOM_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/games/hitroom)
 
 set(HITROOM_APP_ID org.hitroom.hitroom)
 file(READ ${CMAKE_SOURCE_DIR}/packaging/summary.txt HITROOM_SUMMARY)
@@ -12,7 +18,7 @@ string(STRIP "${HITROOM_DESCRIPTION}" HITROOM_DESCRIPTION)
 set(HITROOM_ICON_SIZES 16 22 24 32 48 64 128 256 512)
 set(packaging_out ${CMAKE_BINARY_DIR}/packaging)
 
-# The build tree: content/ beside the executable, as share/hitroom/content is beside bin/.
+# The build tree: content/ beside the executable, as share/games/hitroom/content is beside games/.
 add_custom_command(TARGET hitroom POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E create_symlink ${CMAKE_SOURCE_DIR}/content $<TARGET_FILE_DIR:hitroom>/content
   VERBATIM)
@@ -43,16 +49,17 @@ add_custom_target(hitroom_desktop_files ALL DEPENDS ${icon_files} ${packaging_ou
 configure_file(packaging/hitroom.desktop.in ${packaging_out}/${HITROOM_APP_ID}.desktop @ONLY)
 configure_file(packaging/hitroom.metainfo.xml.in ${packaging_out}/${HITROOM_APP_ID}.metainfo.xml @ONLY)
 
-install(TARGETS hitroom RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(DIRECTORY content/ DESTINATION ${CMAKE_INSTALL_DATADIR}/hitroom/content)
+install(TARGETS hitroom RUNTIME DESTINATION ${HITROOM_INSTALL_GAMESDIR})
+install(DIRECTORY content/ DESTINATION ${HITROOM_INSTALL_DATADIR}/content)
 install(FILES ${packaging_out}/${HITROOM_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${packaging_out}/${HITROOM_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(DIRECTORY ${packaging_out}/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 install(FILES ${packaging_out}/hitroom.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
-# The installed-tree test: the package that `cmake --workflow --preset package` built, unpacked
-# and played (tools/test.sh builds it first; without one the test is skipped).
+# The installed-tree test: the package that `cmake --workflow --preset package` built, unpacked,
+# linted and played (tools/test.sh builds it first; without one the test is skipped).
 if(HITROOM_TESTS)
   add_test(NAME Package.InstalledTreePlaysAndValidates COMMAND bash ${CMAKE_SOURCE_DIR}/tools/package_test.sh)
   set_tests_properties(Package.InstalledTreePlaysAndValidates PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
+  add_test(NAME Package.BuildDependenciesAreInThePackageList COMMAND bash ${CMAKE_SOURCE_DIR}/tools/check_packages.sh)
 endif()

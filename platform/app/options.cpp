@@ -76,7 +76,7 @@ options:
   --ads on|off          the local advertising provider (default on)
   --content DIR         the folder of scenes and templates to play (for mods and tests);
                         without it $HITROOM_CONTENT, else the content folder beside the
-                        executable, else ../share/hitroom/content from it
+                        executable, else ../share/games/hitroom/content from it
   --help                this text
   --version             the version
 

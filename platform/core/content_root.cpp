@@ -22,8 +22,10 @@ std::vector<std::string> placesNear(const std::string& baseDir)
     if (baseDir.empty())
         return {};
     const fs::path base(baseDir);
+    // An installed tree keeps the program in games/ and what it reads in share/games/hitroom/
+    // (Debian's place for games, cmake/install.cmake).
     return {(base / "content").lexically_normal().string(),
-            (base / ".." / "share" / "hitroom" / "content").lexically_normal().string()};
+            (base / ".." / "share" / "games" / "hitroom" / "content").lexically_normal().string()};
 }
 
 #ifdef __EMSCRIPTEN__

@@ -1,5 +1,5 @@
 // Where the content folder is. A build tree keeps content/ beside the executable; an installed
-// tree keeps it in share/hitroom/ beside bin/. $HITROOM_CONTENT and --content name another.
+// tree keeps it in share/games/hitroom/ beside games/. $HITROOM_CONTENT and --content name another.
 #pragma once
 #include <string>
 #include <vector>

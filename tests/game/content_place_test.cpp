@@ -1,5 +1,5 @@
 // Where the executable finds its content: --content, then $HITROOM_CONTENT, then content/
-// beside it (a build tree) or share/hitroom/content beside its bin/ (an installed tree). When
+// beside it (a build tree) or share/games/hitroom/content beside its games/ (an installed tree). When
 // the folder cannot be used: one line naming it, exit 3, and the store left untouched.
 #include <gtest/gtest.h>
 
@@ -63,17 +63,17 @@ TEST(ContentPlace, FoundBesideTheExecutableOrInItsShareFolderAndNamedLookupsWin)
     const std::string fixture = game_process::fixtureContent();
     const std::vector<Case> cases = {
         {"build tree", "build/hitroom", {"build/content"}, {}, "", "", 0, ""},
-        {"installed tree", "usr/bin/hitroom", {"usr/share/hitroom/content"}, {}, "", "", 0, ""},
-        {"beside the executable comes first", "opt/bin/hitroom", {"opt/bin/content"}, {"opt/share/hitroom/content"}, "",
+        {"installed tree", "usr/games/hitroom", {"usr/share/games/hitroom/content"}, {}, "", "", 0, ""},
+        {"beside the executable comes first", "opt/games/hitroom", {"opt/games/content"}, {"opt/share/games/hitroom/content"}, "",
          "", 0, ""},
-        {"nothing to find", "usr/bin/hitroom", {}, {}, "", "", 3,
-         "hitroom: cannot load content: the folder \"@/usr/bin/content\" does not exist; nor is there one in "
-         "\"@/usr/share/hitroom/content\" (--content DIR names another)"},
-        {"the variable wins over the lookup", "usr/bin/hitroom", {}, {"usr/share/hitroom/content"}, fixture, "", 0, ""},
-        {"a variable naming nothing is not passed over", "usr/bin/hitroom", {"usr/share/hitroom/content"}, {},
+        {"nothing to find", "usr/games/hitroom", {}, {}, "", "", 3,
+         "hitroom: cannot load content: the folder \"@/usr/games/content\" does not exist; nor is there one in "
+         "\"@/usr/share/games/hitroom/content\" (--content DIR names another)"},
+        {"the variable wins over the lookup", "usr/games/hitroom", {}, {"usr/share/games/hitroom/content"}, fixture, "", 0, ""},
+        {"a variable naming nothing is not passed over", "usr/games/hitroom", {"usr/share/games/hitroom/content"}, {},
          "@/gone", "", 3, "hitroom: cannot load content: the folder \"@/gone\" does not exist"},
-        {"the option wins over the variable", "usr/bin/hitroom", {}, {}, "@/gone", fixture, 0, ""},
-        {"the option naming nothing", "usr/bin/hitroom", {"usr/share/hitroom/content"}, {}, "", "@/gone", 3,
+        {"the option wins over the variable", "usr/games/hitroom", {}, {}, "@/gone", fixture, 0, ""},
+        {"the option naming nothing", "usr/games/hitroom", {"usr/share/games/hitroom/content"}, {}, "", "@/gone", 3,
          "hitroom: cannot load content: the folder \"@/gone\" does not exist"},
     };
     for (const Case& c : cases) {
@@ -112,6 +112,7 @@ TEST(ContentPlace, FoundBesideTheExecutableOrInItsShareFolderAndNamedLookupsWin)
 // A folder that is there but cannot serve: each says why in one line, exit 3.
 TEST(ContentPlace, AFolderThatCannotServeIsOneLineAndExitThree)
 {
+    SKIP_UNLESS_NOBODY_REACHES_THE_SYSTEM();
     prefs_test::TempDir dir;
     fs::create_directories(dir.path() / "empty");
     fs::create_directories(dir.path() / "locked/scenes");

@@ -10,10 +10,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -85,13 +86,39 @@ inline std::string reachableByNobody(const std::string& path)
         for (const auto& e : fs::recursive_directory_iterator(to))
             fs::permissions(e.path(), e.is_directory() ? fs::perms::others_read | fs::perms::others_exec : fs::perms::others_read,
                             fs::perm_options::add);
-    } else {
+    } else if ((fs::status(path).permissions() & fs::perms::owner_exec) != fs::perms::none) {
+        // A program is linked (the sanitizer build is large), so the modes added below reach
+        // it too; a data file is copied, so that the checkout's own files keep their modes.
         fs::create_hard_link(path, to, ec);
         if (ec)
             fs::copy_file(path, to);
+    } else {
+        fs::copy_file(path, to);
     }
     fs::permissions(to, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
     return copies.made[path] = to.string();
+}
+
+// NAME=VALUE of the environment, with each suppressions=FILE of a sanitizer's options made
+// reachable by "nobody" (the sanitizer of a child that cannot read it stops the run).
+inline std::string sanitizerOptionsForNobody(const std::string& entry)
+{
+    static const char* const names[] = {"ASAN_OPTIONS=", "LSAN_OPTIONS=", "UBSAN_OPTIONS="};
+    bool named = false;
+    for (const char* n : names)
+        named = named || entry.rfind(n, 0) == 0;
+    if (!named)
+        return entry;
+    std::string out = entry;
+    const std::string key = "suppressions=";
+    for (auto at = out.find(key); at != std::string::npos; at = out.find(key, at + 1)) {
+        const auto from = at + key.size();
+        const auto end = out.find(':', from);
+        const std::string file = out.substr(from, end == std::string::npos ? std::string::npos : end - from);
+        if (!file.empty() && std::filesystem::is_regular_file(file))
+            out.replace(from, file.size(), reachableByNobody(file));
+    }
+    return out;
 }
 
 // Arguments written as one line, split at spaces (no quoting: no test passes a space inside one).
@@ -123,7 +150,7 @@ public:
             for (const auto& [k, v] : vars)
                 replaced = replaced || entry.rfind(k + "=", 0) == 0;
             if (!replaced)
-                env.push_back(entry);
+                env.push_back(l.asNobody ? sanitizerOptionsForNobody(entry) : entry);
         }
         for (const auto& [k, v] : vars)
             env.push_back(k + "=" + v);
@@ -149,6 +176,9 @@ public:
         const int nowhere = l.output == Output::Both ? -1 : ::open("/dev/null", O_WRONLY | O_CLOEXEC);
         if (l.output != Output::Both && nowhere < 0)
             throw std::runtime_error("cannot open /dev/null");
+        // Said by the child when it cannot start the program (followed by errno's number), so
+        // that a failure shows why: a folder on the way that the user cannot search, say.
+        const std::string cannotStart = "test: cannot start " + argv[0] + (l.asNobody ? " as nobody" : "") + ": errno ";
         std::fflush(nullptr);
         pid_ = ::fork();
         if (pid_ < 0)
@@ -159,6 +189,14 @@ public:
             if (l.asNobody && (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0))
                 ::_exit(125);
             ::execve(cargv[0], cargv.data(), cenv.data());
+            char digits[16];
+            int n = sizeof digits, e = errno;
+            digits[--n] = '\n';
+            do
+                digits[--n] = static_cast<char>('0' + e % 10);
+            while ((e /= 10) > 0 && n > 0);
+            [[maybe_unused]] ssize_t w = ::write(1, cannotStart.data(), cannotStart.size());
+            w = ::write(1, digits + n, sizeof digits - static_cast<std::size_t>(n));
             ::_exit(126);
         }
         ::close(out[1]);
