@@ -12,9 +12,8 @@ const phone = (landscape) => (landscape
   : { ...PHONE, isLandscape: false });
 
 class GamePage {
-  constructor(page, cdp) {
+  constructor(page) {
     this.page = page;
-    this.cdp = cdp;
     this.log = [];
     page.on('console', (m) => this.log.push(m.text()));
     page.on('pageerror', (e) => this.log.push('page error: ' + e.message));
@@ -23,7 +22,7 @@ class GamePage {
   static async open(browser, url, { landscape = false } = {}) {
     const page = await browser.newPage();
     await page.emulate({ viewport: phone(landscape), userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) Mobile' });
-    const game = new GamePage(page, await page.createCDPSession());
+    const game = new GamePage(page);
     await page.goto(url, { waitUntil: 'load' });
     return game;
   }
@@ -77,7 +76,7 @@ class GamePage {
 
   // Touch points: { id: {x, y} } of the fingers down now; each call says which are down after.
   async touches(type, points) {
-    await this.cdp.send('Input.dispatchTouchEvent', {
+    await this.page.send('Input.dispatchTouchEvent', {
       type,
       touchPoints: Object.entries(points).map(([id, p]) => ({ x: p.x, y: p.y, id: Number(id), radiusX: 4, radiusY: 4, force: 1 })),
     });

@@ -16,7 +16,7 @@ fs.mkdirSync(out, { recursive: true });
     try {
       const page = await browser.newPage();
       await page.setViewport({ width: w, height: h, deviceScaleFactor: 1, hasTouch: true });
-      const game = new GamePage(page, await page.createCDPSession());
+      const game = new GamePage(page);
       await page.goto(url, { waitUntil: 'load' });
       await game.firstFrame();
       await game.waitScene('charSelect');
