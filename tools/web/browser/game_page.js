@@ -27,8 +27,14 @@ class GamePage {
     return game;
   }
 
+  // Turned, and the game laid out again for the new shape (its canvas at the new size, and a
+  // frame drawn after it), so an element asked for next is where the player sees it.
   async turn(landscape) {
-    await this.page.setViewport(phone(landscape));
+    const v = phone(landscape);
+    await this.page.setViewport(v);
+    const size = `${v.width * v.deviceScaleFactor}x${v.height * v.deviceScaleFactor}`;
+    await this.page.waitForFunction((s) => `${canvas.width}x${canvas.height}` === s, { timeout: 10000 }, size);
+    await this.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(resolve, 100)))));
   }
 
   // Waits for the game's first frame; milliseconds from the start of the navigation.
