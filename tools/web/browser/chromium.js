@@ -59,8 +59,21 @@ async function launch(options = {}) {
     fs.rmSync(profile, { recursive: true, force: true });
     throw e;
   }
-  // The profile goes once the browser has let go of it (it may still be writing as it quits).
-  browser.once('disconnected', () => setTimeout(() => fs.rm(profile, { recursive: true, force: true, maxRetries: 5 }, () => {}), 500));
+  // The profile goes once the browser has let go of it (it may still be writing as it quits):
+  // before close() returns, so a script that exits at once after it leaves nothing behind.
+  const gone = () => {
+    try {
+      fs.rmSync(profile, { recursive: true, force: true, maxRetries: 5, retryDelay: 100 });
+    } catch {
+      // left for the system's cleaning of /tmp
+    }
+  };
+  browser.once('disconnected', () => setTimeout(gone, 500));
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close();
+    gone();
+  };
   return browser;
 }
 
