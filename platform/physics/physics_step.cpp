@@ -2,6 +2,7 @@
 #include "platform/physics/detail/world_impl.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace hr::phys {
 
@@ -246,19 +247,26 @@ void PhysicsWorld::Impl::gatherStrikes()
 
 // While a jointed part moves fast (a body falling or flung), one step would carry it deep into the
 // floor before the contact is found, and its joints would strain to follow: the step is taken in
-// parts then. Kinematic bodies were handed their pose for the end of the step; each part of the
-// step takes its share of the way, so they push as hard as in one step.
+// parts then, each carrying its fastest point no further than the reach at which contacts are
+// found (a shin swinging down brings its shoe faster than its centre, and a shoe is no part of the
+// shin's swept sphere). Kinematic bodies were handed their pose for the end of the step; each part
+// of the step takes its share of the way, so they push as hard as in one step.
 void PhysicsWorld::Impl::advance(float h)
 {
-    constexpr int parts = 3;
-    constexpr float fast = 3.5f; // m/s: 7 cm a step, about as thick as a limb
-    bool hurried = false;
-    for (const BodyRec& b : bodies.recs)
-        if (b.live && !b.kinematic && !b.joints.empty() && b.rb->getLinearVelocity().length2() > fast * fast) {
-            hurried = true;
-            break;
-        }
-    if (!hurried) {
+    constexpr float stride = 0.04f; // m a part of the step: from 2 m/s, a shoe meets the floor within 2 cm
+    constexpr int mostParts = 8;
+    float fastest = 0.0f;
+    for (const BodyRec& b : bodies.recs) {
+        if (!b.live || b.kinematic || b.joints.empty() || !b.rb->isActive())
+            continue;
+        btVector3 centre;
+        btScalar radius = 0;
+        b.rb->getCollisionShape()->getBoundingSphere(centre, radius);
+        const btScalar reach = centre.length() + radius;
+        fastest = std::max(fastest, float(b.rb->getLinearVelocity().length() + b.rb->getAngularVelocity().length() * reach));
+    }
+    const int parts = std::min(mostParts, int(std::ceil(fastest * h / stride)));
+    if (parts <= 1) {
         world.stepSimulation(h, 0, h);
         return;
     }

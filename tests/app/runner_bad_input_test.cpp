@@ -88,6 +88,8 @@ TEST(RunnerBadInput, ScriptThatCannotBeReadIsAUsageError)
         {locked, true},
     };
     for (const Case& c : cases) {
+        if (c.asNobody && !prefs_test::nobodyReachesTheSystem())
+            continue; // nobody reaches no file on a system whose root is closed to others
         Launch l;
         l.args = {"--headless", "--scene", "runnerFixture", "--prefs", store, "--script", c.script};
         l.asNobody = c.asNobody;

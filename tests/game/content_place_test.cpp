@@ -112,6 +112,7 @@ TEST(ContentPlace, FoundBesideTheExecutableOrInItsShareFolderAndNamedLookupsWin)
 // A folder that is there but cannot serve: each says why in one line, exit 3.
 TEST(ContentPlace, AFolderThatCannotServeIsOneLineAndExitThree)
 {
+    SKIP_UNLESS_NOBODY_REACHES_THE_SYSTEM();
     prefs_test::TempDir dir;
     fs::create_directories(dir.path() / "empty");
     fs::create_directories(dir.path() / "locked/scenes");

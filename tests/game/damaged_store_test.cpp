@@ -209,6 +209,7 @@ TEST(DamagedStoreGame, LockedStoreIsReportedAndNeverWrittenOverWithLess)
 
 TEST(DamagedStoreGame, ReadOnlyPlaceIsReportedAndPlayGoesOnFromMemory)
 {
+    SKIP_UNLESS_NOBODY_REACHES_THE_SYSTEM();
     struct Case {
         const char* name;
         bool existing;       // the player's store is there

@@ -452,6 +452,8 @@ TEST(StorePlacesGame, EachFaultIsNamedByItsRealCause)
          false, 6, "cannot be saved (its header asks for a newer SQLite to write it (file format 3))", true},
     };
     for (const Fault& c : cases) {
+        if (c.asNobody && !prefs_test::nobodyReachesTheSystem())
+            continue; // nobody reaches no file on a system whose root is closed to others
         SCOPED_TRACE(c.name);
         TempDir dir;
         const std::string store = c.make(dir);

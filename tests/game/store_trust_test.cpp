@@ -215,6 +215,7 @@ TEST(StoreTrustGame, ADatabaseThatIsNotTheGamesIsRefusedAndLeftAsItIs)
 // even once it could (the folder's EACCES used to be read as "no file").
 TEST(StoreTrustGame, AFolderThatCannotBeReadAtTheStartIsNeverWrittenOverLater)
 {
+    SKIP_UNLESS_NOBODY_REACHES_THE_SYSTEM();
     TempDir dir;
     const fs::path folder = dir.path() / "store";
     fs::create_directory(folder);

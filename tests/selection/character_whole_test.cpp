@@ -68,7 +68,7 @@ TEST(JointedObjectShownAgain, ComesBackAsHiddenAndStandsToItsBuiltPose)
     ASSERT_LT(s.gap(), 0.01f);
 
     // Struck, and hidden while it swings.
-    s.arm->get<Rigidbody>()->addForce({0, 0, 150});
+    s.arm->get<Rigidbody>()->addForce({0, 0, 180});
     e.run(0.1, 0.02);
     const glm::vec3 hiddenAt = s.arm->position();
     const float gapHidden = s.gap();

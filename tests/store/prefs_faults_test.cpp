@@ -146,6 +146,7 @@ struct PrefsReadOnly : ::testing::TestWithParam<ReadOnly> {
 
 TEST_P(PrefsReadOnly, WritesWaitInMemoryUntilTheFileCanBeWritten)
 {
+    SKIP_UNLESS_NOBODY_REACHES_THE_SYSTEM();
     const ReadOnly& c = GetParam();
     if (c.existing)
         makeStore(path); // owned by root, mode 0644, in a root folder of mode 0755

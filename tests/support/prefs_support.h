@@ -278,6 +278,20 @@ inline void expectCleanExit(Child& child)
     EXPECT_EQ(code, 0) << "child exit code";
 }
 
+// Whether a process dropped to "nobody" can reach any file at all. A system whose root folder is
+// closed to others (a chroot unpacked into a folder made by mktemp -d, mode 700) lets it reach
+// nothing, not even its own program: the tests that drop to it have nothing to say there.
+inline bool nobodyReachesTheSystem()
+{
+    std::error_code ec;
+    return (fs::status("/", ec).permissions() & fs::perms::others_exec) != fs::perms::none;
+}
+
+#define SKIP_UNLESS_NOBODY_REACHES_THE_SYSTEM()                                                          \
+    if (!prefs_test::nobodyReachesTheSystem())                                                           \
+    GTEST_SKIP() << "the system's root folder is closed to others: a process dropped to nobody reaches " \
+                    "no file here"
+
 // What setpriv --reuid=nobody --regid=nogroup --clear-groups does, inside the child.
 inline bool dropToNobody()
 {

@@ -28,6 +28,7 @@
 #include "platform/ui/ui.h"
 #include "selection/gameManage_charSelect.h"
 #include "weapons/weaponInfo.h"
+#include "tools/temp_store.h"
 
 namespace economy {
 namespace {
@@ -40,26 +41,6 @@ struct ShopItem {
     std::string key;   // "parts3", "player1", "BG_2"
     std::string name;
     int price = 0;
-};
-
-// A fresh store in a temporary folder, removed afterwards.
-struct TempStore {
-    std::string dir, path;
-    TempStore()
-    {
-        char pattern[] = "/tmp/hitroom-greedy-XXXXXX";
-        if (char* d = ::mkdtemp(pattern)) {
-            dir = d;
-            path = dir + "/progress.db";
-        }
-    }
-    ~TempStore()
-    {
-        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-            std::remove((path + suffix).c_str());
-        if (!dir.empty())
-            ::rmdir(dir.c_str());
-    }
 };
 
 class Player {
@@ -533,7 +514,7 @@ void Player::bought(const std::string& what, const std::string& shelf, int price
 
 Timeline Player::run()
 {
-    TempStore temp;
+    tools::TempStore temp("hitroom-greedy");
     const log::Sink previousSink = log::setSink([this](log::Level level, std::string_view line) {
         if (level == log::Level::error)
             t_.problems.push_back("error in the log: " + std::string(line));

@@ -28,6 +28,7 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/ui.h"
 #include "selection/gameManage_charSelect.h"
+#include "tools/temp_store.h"
 
 namespace soak {
 namespace {
@@ -47,26 +48,6 @@ long residentKb()
     in >> pages >> resident;
     return resident * (::sysconf(_SC_PAGESIZE) / 1024);
 }
-
-// A fresh store in a temporary folder, removed afterwards.
-struct TempStore {
-    std::string dir, path;
-    TempStore()
-    {
-        char pattern[] = "/tmp/hitroom-soak-XXXXXX";
-        if (char* d = ::mkdtemp(pattern)) {
-            dir = d;
-            path = dir + "/progress.db";
-        }
-    }
-    ~TempStore()
-    {
-        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-            std::remove((path + suffix).c_str());
-        if (!dir.empty())
-            ::rmdir(dir.c_str());
-    }
-};
 
 // Ownership keys: a prefix and a decimal index.
 bool ownershipKey(const std::string& key, std::string& prefix, int& index)
@@ -780,7 +761,7 @@ void Session::move()
 
 Figures Session::run()
 {
-    TempStore temp;
+    tools::TempStore temp("hitroom-soak");
     const std::string storePath = opt_.prefsPath.empty() ? temp.path : opt_.prefsPath;
     if (!opt_.recordPath.empty()) {
         record_.open(opt_.recordPath, std::ios::trunc);
