@@ -20,10 +20,6 @@ missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-# The browser test installs puppeteer-core with npm. Debian's nodejs leaves npm to a package of
-# its own; NodeSource's nodejs carries its own npm and conflicts with Debian's, so Debian's is
-# installed only where no npm is found.
-command -v npm >/dev/null || missing+=(npm)
 export DEBIAN_FRONTEND=noninteractive
 if [ ${#missing[@]} -gt 0 ] || [ "$refresh" = 1 ]; then
   apt-get update -qq

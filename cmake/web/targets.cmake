@@ -124,6 +124,9 @@ if(HITROOM_TESTS)
   add_test(NAME Web.PhoneBootsBuysPlaysAndKeepsItsProgress
     COMMAND bash ${CMAKE_SOURCE_DIR}/tools/web/browser_test.sh ${site} ${CMAKE_BINARY_DIR}/shots)
   set_tests_properties(Web.PhoneBootsBuysPlaysAndKeepsItsProgress PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+  # Its DevTools pipe client against stand-in browsers: framing, replies, a browser that dies.
+  add_test(NAME Web.DevToolsPipeClient COMMAND node ${CMAKE_SOURCE_DIR}/tools/web/browser/devtools_test.js)
+  set_tests_properties(Web.DevToolsPipeClient PROPERTIES TIMEOUT 60)
 endif()
 
 # The 20-turret window benchmark as a page of its own (tools/web/browser/bench_page.js opens it).

@@ -86,3 +86,17 @@ Module.preRun.push(function () {
     saved: (key, fallback) => withText(key, (at) => Module._hitroom_saved_value(at, fallback)),
   };
 })();
+
+// A phone's browser keeps a page's sound suspended until the player touches it, and only some
+// events count as that touch: the end of a tap, not its start (where emscripten's own resume
+// listens, once). So the sound is resumed on every event that does count, while it is suspended.
+(function () {
+  if (typeof window !== 'object') return;
+  const resume = () => {
+    const context = Module.SDL2 && Module.SDL2.audioContext;
+    if (context && context.state === 'suspended') context.resume();
+  };
+  for (const type of ['touchend', 'pointerup', 'mousedown', 'keydown']) {
+    window.addEventListener(type, resume, { capture: true, passive: true });
+  }
+})();

@@ -7,8 +7,6 @@ here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 site="$(cd "${1:-$root/build/web/site}" && pwd)"
 shots="${2:-$root/build/web/shots}"
-npm_dir="$root/build/web/npm"
-"$here/browser/install.sh" "$npm_dir"
 log="$(mktemp)"
 node "$here/serve.js" "$site" 0 >"$log" 2>&1 &
 server=$!
@@ -16,4 +14,4 @@ trap 'kill "$server" 2>/dev/null || true; rm -f "$log"' EXIT
 for _ in $(seq 100); do grep -q "^serving" "$log" && break; sleep 0.1; done
 url=$(sed -n 's/^serving .* at \(http[^ ]*\)$/\1/p' "$log")
 [ -n "$url" ] || { echo "browser test: the server did not start:" >&2; cat "$log" >&2; exit 1; }
-NODE_PATH="$npm_dir/node_modules" node "$here/browser/browser_test.js" "$url" "$shots"
+node "$here/browser/browser_test.js" "$url" "$shots"

@@ -1,7 +1,7 @@
 // Figures of the web build in headless Chromium (software WebGL), printed, never checked:
 //   - the game page's first frame after navigation, from a local server (several fresh visits);
 //   - bench_turrets_window in a page of its own: 20 turrets firing, frame times at WxH.
-//   node bench_page.js SITE_URL BENCH_URL [WxH] [FRAMES]
+//   node tools/web/browser/bench_page.js SITE_URL BENCH_URL [WxH] [FRAMES]   (the site and build/web/bench served)
 'use strict';
 const { launch } = require('./chromium');
 const { GamePage } = require('./game_page');

@@ -107,7 +107,7 @@ async function step(name, body) {
     await step('installable; reload offline: the service worker serves the game, the progress is kept', async () => {
       await game.page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller, { timeout: 20000 });
       // Chromium's own judgement of the manifest, icons and worker: it can go on a home screen.
-      const { installabilityErrors } = await game.cdp.send('Page.getInstallabilityErrors');
+      const { installabilityErrors } = await game.page.send('Page.getInstallabilityErrors');
       assert.deepStrictEqual(installabilityErrors, [], 'installable');
       const coins = await game.saved('coin');
       assert.ok(coins >= game.coinsEarned, 'leaving the battle keeps its coins');

@@ -1,11 +1,12 @@
 // Starts headless Chromium for the web build's checks: the browser found on PATH (chromium,
 // chromium-browser, google-chrome) or named by HITROOM_CHROMIUM; software WebGL (SwiftShader);
 // no network of its own; the sandbox off only when running as root, which Chromium requires.
+// It is driven through the DevTools pipe (devtools.js).
 'use strict';
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const puppeteer = require('puppeteer-core');
+const { Browser } = require('./devtools');
 
 function findChromium() {
   const named = process.env.HITROOM_CHROMIUM;
@@ -39,21 +40,40 @@ async function launch(options = {}) {
     '--disable-features=Translate,MediaRouter,OptimizationHints',
     // A hidden or covered page must keep its frames coming while the test drives it.
     '--disable-background-timer-throttling', '--disable-renderer-backgrounding', '--disable-backgrounding-occluded-windows',
+    // Many protocol messages in a row are the test's, not a page flooding the browser.
+    '--disable-ipc-flooding-protection',
+    // Screenshots in the same colours on every machine; no prompts, keyrings or scrollbars.
+    '--force-color-profile=srgb', '--hide-scrollbars', '--disable-popup-blocking', '--disable-prompt-on-repost',
+    '--password-store=basic', '--use-mock-keychain', '--disable-hang-monitor', '--disable-field-trial-config',
+    // The page's sound plays into nothing (a machine without a sound device still runs it).
+    '--mute-audio',
     `--user-data-dir=${profile}`,
   ];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   if (options.windowSize) args.push(`--window-size=${options.windowSize[0]},${options.windowSize[1]}`);
   if (options.extraArgs) args.push(...options.extraArgs);
-  const browser = await puppeteer.launch({
-    executablePath: findChromium(),
-    headless: true,
-    args,
-    ignoreDefaultArgs: ['--enable-automation'],
-    defaultViewport: null,
-    protocolTimeout: 120000,
-  });
-  // The profile goes once the browser has let go of it (it may still be writing as it quits).
-  browser.once('disconnected', () => setTimeout(() => fs.rm(profile, { recursive: true, force: true, maxRetries: 5 }, () => {}), 500));
+  let browser;
+  try {
+    browser = await Browser.launch(findChromium(), args);
+  } catch (e) {
+    fs.rmSync(profile, { recursive: true, force: true });
+    throw e;
+  }
+  // The profile goes once the browser has let go of it (it may still be writing as it quits):
+  // before close() returns, so a script that exits at once after it leaves nothing behind.
+  const gone = () => {
+    try {
+      fs.rmSync(profile, { recursive: true, force: true, maxRetries: 5, retryDelay: 100 });
+    } catch {
+      // left for the system's cleaning of /tmp
+    }
+  };
+  browser.once('disconnected', () => setTimeout(gone, 500));
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close();
+    gone();
+  };
   return browser;
 }
 

@@ -12,9 +12,8 @@ const phone = (landscape) => (landscape
   : { ...PHONE, isLandscape: false });
 
 class GamePage {
-  constructor(page, cdp) {
+  constructor(page) {
     this.page = page;
-    this.cdp = cdp;
     this.log = [];
     page.on('console', (m) => this.log.push(m.text()));
     page.on('pageerror', (e) => this.log.push('page error: ' + e.message));
@@ -23,13 +22,19 @@ class GamePage {
   static async open(browser, url, { landscape = false } = {}) {
     const page = await browser.newPage();
     await page.emulate({ viewport: phone(landscape), userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) Mobile' });
-    const game = new GamePage(page, await page.createCDPSession());
+    const game = new GamePage(page);
     await page.goto(url, { waitUntil: 'load' });
     return game;
   }
 
+  // Turned, and the game laid out again for the new shape (its canvas at the new size, and a
+  // frame drawn after it), so an element asked for next is where the player sees it.
   async turn(landscape) {
-    await this.page.setViewport(phone(landscape));
+    const v = phone(landscape);
+    await this.page.setViewport(v);
+    const size = `${v.width * v.deviceScaleFactor}x${v.height * v.deviceScaleFactor}`;
+    await this.page.waitForFunction((s) => `${canvas.width}x${canvas.height}` === s, { timeout: 10000 }, size);
+    await this.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(resolve, 100)))));
   }
 
   // Waits for the game's first frame; milliseconds from the start of the navigation.
@@ -77,7 +82,7 @@ class GamePage {
 
   // Touch points: { id: {x, y} } of the fingers down now; each call says which are down after.
   async touches(type, points) {
-    await this.cdp.send('Input.dispatchTouchEvent', {
+    await this.page.send('Input.dispatchTouchEvent', {
       type,
       touchPoints: Object.entries(points).map(([id, p]) => ({ x: p.x, y: p.y, id: Number(id), radiusX: 4, radiusY: 4, force: 1 })),
     });

@@ -1,6 +1,6 @@
 // Screenshots of the game in the browser at the window's three shapes (1280x720, 720x1280,
 // 2400x1080 CSS pixels at 1x): the selection, and the battle with a turret held.
-//   node shots.js URL OUT
+//   node tools/web/browser/shots.js URL OUT   (URL: the site served, as by tools/web.sh)
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -16,13 +16,16 @@ fs.mkdirSync(out, { recursive: true });
     try {
       const page = await browser.newPage();
       await page.setViewport({ width: w, height: h, deviceScaleFactor: 1, hasTouch: true });
-      const game = new GamePage(page, await page.createCDPSession());
+      const game = new GamePage(page);
       await page.goto(url, { waitUntil: 'load' });
       await game.firstFrame();
       await game.waitScene('charSelect');
       await game.waitFor('the first coins', async () => (await game.saved('coin')) === 500);
       await sleep(1500);
       await game.screenshot(path.join(out, `${w}x${h}-selection.png`));
+      // The turret costs more than a first arrival holds: a rewarded ad pays for it.
+      await game.tap('Canvas/btnFreeCoin', 45000);
+      await game.waitFor('the rewarded ad\'s coins', async () => (await game.saved('coin')) > 500, 30000);
       await game.tap('Canvas/playerPanel/btnPlay');
       await game.waitScene('game');
       await sleep(1500);
