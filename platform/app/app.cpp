@@ -29,34 +29,10 @@
 #include "platform/store/pref_store.h"
 #include "platform/store/prefs.h"
 #include "platform/store/store_backend.h"
+#include "platform/store/temp_store.h"
 
 namespace hr {
 namespace {
-
-// A fresh store in a temporary file ($TMPDIR, else /tmp), removed when the run ends.
-struct TempStorePath {
-    std::string dir;
-    std::string path;
-    explicit TempStorePath(const std::string& program)
-    {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + (program.empty() ? std::string("store") : program) +
-                              "-XXXXXX";
-        if (char* d = mkdtemp(pattern.data())) {
-            dir = d;
-            path = dir + "/progress.db";
-        }
-    }
-    ~TempStorePath()
-    {
-        if (dir.empty())
-            return;
-        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-            std::remove((path + suffix).c_str());
-        std::remove(PrefStore::lockPath(path).c_str());
-        rmdir(dir.c_str());
-    }
-};
 
 // Longer than any recording of hours of play; a script named by mistake (a device, a huge
 // file) is not read without end.
@@ -211,13 +187,13 @@ int runApp(const std::vector<std::string>& args, const GameAssets& assets, const
         });
     }
 
-    std::unique_ptr<TempStorePath> temp;
+    std::unique_ptr<TempStore> temp;
     std::string storePath = opt.prefs;
     if (storePath.empty()) {
         // A script, headless or in the window, never touches the player's own progress.
         if (opt.headless || !opt.script.empty()) {
-            temp = std::make_unique<TempStorePath>(name);
-            storePath = temp->path;
+            temp = std::make_unique<TempStore>(name);
+            storePath = temp->path();
         } else {
             storePath = PrefStore::defaultPath(name);
         }

@@ -1,7 +1,5 @@
 #include "tools/economy/greedy_player.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -24,11 +22,11 @@
 #include "platform/store/pref_store.h"
 #include "platform/store/prefs.h"
 #include "platform/store/store_backend.h"
+#include "platform/store/temp_store.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/ui.h"
 #include "selection/gameManage_charSelect.h"
 #include "weapons/weaponInfo.h"
-#include "tools/temp_store.h"
 
 namespace economy {
 namespace {
@@ -514,14 +512,14 @@ void Player::bought(const std::string& what, const std::string& shelf, int price
 
 Timeline Player::run()
 {
-    tools::TempStore temp("hitroom-greedy");
+    hr::TempStore temp("hitroom-greedy");
     const log::Sink previousSink = log::setSink([this](log::Level level, std::string_view line) {
         if (level == log::Level::error)
             t_.problems.push_back("error in the log: " + std::string(line));
     });
     {
         PrefStore store;
-        store.open(temp.path);
+        store.open(temp.path());
         StoreBackend backend(store);
         Prefs::setBackend(&backend);
         {

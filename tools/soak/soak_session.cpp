@@ -25,10 +25,10 @@
 #include "platform/store/pref_store.h"
 #include "platform/store/prefs.h"
 #include "platform/store/store_backend.h"
+#include "platform/store/temp_store.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/ui.h"
 #include "selection/gameManage_charSelect.h"
-#include "tools/temp_store.h"
 
 namespace soak {
 namespace {
@@ -761,8 +761,8 @@ void Session::move()
 
 Figures Session::run()
 {
-    tools::TempStore temp("hitroom-soak");
-    const std::string storePath = opt_.prefsPath.empty() ? temp.path : opt_.prefsPath;
+    hr::TempStore temp("hitroom-soak");
+    const std::string storePath = opt_.prefsPath.empty() ? temp.path() : opt_.prefsPath;
     if (!opt_.recordPath.empty()) {
         record_.open(opt_.recordPath, std::ios::trunc);
         record_.precision(17);
